@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// Reading and writing parameters by ID, with the reading conventions every part of the
+// program shares: a bool is on above 0.5, a choice or int is the raw value truncated.
+namespace zintolo
+{
+    inline float rawParameter (const juce::AudioProcessorValueTreeState& state, const char* id, float fallback = 0.0f)
+    {
+        if (auto* raw = state.getRawParameterValue (id))
+            return raw->load (std::memory_order_relaxed);
+        return fallback;
+    }
+
+    inline bool readBool (const juce::AudioProcessorValueTreeState& state, const char* id)
+    {
+        return rawParameter (state, id) > 0.5f;
+    }
+
+    inline int readInt (const juce::AudioProcessorValueTreeState& state, const char* id)
+    {
+        const auto v = rawParameter (state, id);
+        return std::isfinite (v) ? (int) v : 0;
+    }
+
+    inline float readFloat (const juce::AudioProcessorValueTreeState& state, const char* id)
+    {
+        return rawParameter (state, id);
+    }
+
+    // Sets a parameter from inside the program through the parameter's own assignment, which
+    // notifies the host. Unknown IDs are skipped silently.
+    inline void setParameter (juce::AudioProcessorValueTreeState& state, const char* id, float value)
+    {
+        auto* p = state.getParameter (id);
+        if (p == nullptr || ! std::isfinite (value))
+            return;
+
+        if (auto* b = dynamic_cast<juce::AudioParameterBool*> (p))         *b = value > 0.5f;
+        else if (auto* c = dynamic_cast<juce::AudioParameterChoice*> (p))  *c = juce::jlimit (0, c->choices.size() - 1, (int) value);
+        else if (auto* i = dynamic_cast<juce::AudioParameterInt*> (p))     *i = juce::jlimit (i->getRange().getStart(), i->getRange().getEnd(), (int) value);
+        else if (auto* f = dynamic_cast<juce::AudioParameterFloat*> (p))   *f = f->range.snapToLegalValue (value);
+    }
+}
