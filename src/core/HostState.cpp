@@ -1,0 +1,451 @@
+#include "core/HostState.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace zintolo
+{
+    namespace
+    {
+        // A blob nested deeper than this is not ours; JUCE's XML parser recurses per level and
+        // would run out of stack long before a real limit.
+        constexpr int maxXmlDepth = 64;
+
+        juce::String rowAttribute (int row)     { return "cells_r" + juce::String (row); }
+        const char* const laneAttribute = "cc_lane_0";
+
+        int saturateToInt (juce::int64 v)
+        {
+            return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v);
+        }
+
+        int intAttribute (const juce::XmlElement& e, const char* name, int fallback)
+        {
+            if (! e.hasAttribute (name))
+                return fallback;
+            return saturateToInt (e.getStringAttribute (name).trim().getLargeIntValue());
+        }
+
+        // Non-finite text ("nan", "inf") keeps the fallback: a NaN rate or gate would reach
+        // the engine's arithmetic unguarded.
+        float floatAttribute (const juce::XmlElement& e, const char* name, float fallback)
+        {
+            if (! e.hasAttribute (name))
+                return fallback;
+            const auto d = e.getDoubleAttribute (name, (double) fallback);
+            if (! std::isfinite (d) || std::abs (d) > (double) std::numeric_limits<float>::max())
+                return fallback;
+            return (float) d;
+        }
+
+        void readGridRows (const juce::XmlElement& e, GridCells& cells)
+        {
+            for (int r = 0; r < numGridRows; ++r)
+                if (e.hasAttribute (rowAttribute (r)))
+                    cells[(size_t) r] = parseCellRow (e.getStringAttribute (rowAttribute (r)));
+        }
+
+        void writePattern (juce::XmlElement& e, const GridCells& cells, const LaneCells& lane)
+        {
+            for (int r = 0; r < numGridRows; ++r)
+                e.setAttribute (rowAttribute (r), formatCellRow (cells[(size_t) r]));
+            e.setAttribute (laneAttribute, formatCellRow (lane));
+        }
+
+        std::unique_ptr<juce::XmlElement> sceneElement (const SceneRecord& s, int index)
+        {
+            auto e = std::make_unique<juce::XmlElement> ("Scene");
+            e->setAttribute ("idx", index);
+            e->setAttribute ("inputEnabled", s.inputEnabled ? 1 : 0);
+            e->setAttribute ("bass", s.bass);
+            e->setAttribute ("chordType", s.chordType);
+            e->setAttribute ("voicing", s.voicing);
+            e->setAttribute ("octave", s.octave);
+            e->setAttribute ("arpEnabled", s.arpEnabled ? 1 : 0);
+            e->setAttribute ("mode", s.mode);
+            e->setAttribute ("chordRowType", s.chordRowType);
+            e->setAttribute ("rate", s.rate);
+            e->setAttribute ("freeHz", (double) s.freeHz);
+            e->setAttribute ("octaves", s.octaves);
+            e->setAttribute ("gate", (double) s.gate);
+            writePattern (*e, s.cells, s.lane);
+            return e;
+        }
+
+        std::unique_ptr<juce::XmlElement> markersElement (const MarkerTable& markers)
+        {
+            auto list = std::make_unique<juce::XmlElement> ("Markers");
+            for (int slot = 0; slot < numMarkerSlots; ++slot)
+            {
+                const auto& m = markers[(size_t) slot];
+                if (! m.enabled)
+                    continue;
+
+                auto* marker = list->createNewChildElement ("Marker");
+                marker->setAttribute ("slot", slot);
+                marker->setAttribute ("stepPos", m.stepPos);
+                for (const auto& a : m.actions)
+                {
+                    auto* action = marker->createNewChildElement ("Action");
+                    action->setAttribute ("action", (int) a.kind);
+                    action->setAttribute ("sceneTarget", a.sceneTarget);
+                    action->setAttribute ("sceneContinue", a.sceneContinue ? 1 : 0);
+                    action->setAttribute ("paramKind", (int) a.paramKind);
+                    action->setAttribute ("paramValue", a.paramValue);
+                    action->setAttribute ("transposeAmount", a.transposeAmount);
+                    action->setAttribute ("transposeUnit", a.transposeUnit);
+                }
+            }
+            return list;
+        }
+
+        void readScene (const juce::XmlElement& e, SceneRecord& s)
+        {
+            s.inputEnabled = intAttribute (e, "inputEnabled", s.inputEnabled ? 1 : 0) != 0;
+            s.bass         = intAttribute (e, "bass", s.bass);
+            s.chordType    = intAttribute (e, "chordType", s.chordType);
+            s.voicing      = intAttribute (e, "voicing", s.voicing);
+            s.octave       = intAttribute (e, "octave", s.octave);
+            s.arpEnabled   = intAttribute (e, "arpEnabled", s.arpEnabled ? 1 : 0) != 0;
+            s.mode         = intAttribute (e, "mode", s.mode);
+            s.chordRowType = intAttribute (e, "chordRowType", -1);
+            s.rate         = intAttribute (e, "rate", s.rate);
+            s.freeHz       = floatAttribute (e, "freeHz", s.freeHz);
+            s.octaves      = intAttribute (e, "octaves", s.octaves);
+            s.gate         = floatAttribute (e, "gate", s.gate);
+
+            s.cells = defaultGridCells();
+            readGridRows (e, s.cells);
+            s.lane = defaultLaneCells();
+            if (e.hasAttribute (laneAttribute))
+                s.lane = parseLaneRow (e.getStringAttribute (laneAttribute));
+        }
+
+        // Returns false for an action that must be dropped: a Param action naming a kind
+        // beyond the list cannot be mapped to anything.
+        bool readAction (const juce::XmlElement& e, MarkerAction& a)
+        {
+            const auto kind = intAttribute (e, "action", 0);
+            const auto paramKind = intAttribute (e, "paramKind", 2);
+            if (kind == (int) ActionKind::param && paramKind >= numParamKinds)
+                return false;
+
+            a.kind = (ActionKind) juce::jlimit (0, 3, kind);
+            a.sceneTarget = juce::jlimit (0, sceneTargetSelected, intAttribute (e, "sceneTarget", 0));
+            a.sceneContinue = intAttribute (e, "sceneContinue", 1) != 0;
+            a.paramKind = (ParamKind) juce::jlimit (0, numParamKinds - 1, paramKind);
+            a.paramValue = intAttribute (e, "paramValue", 4);
+            a.transposeAmount = juce::jlimit (-24, 24, intAttribute (e, "transposeAmount", 0));
+            a.transposeUnit = juce::jlimit (0, 1, intAttribute (e, "transposeUnit", 0));
+            return true;
+        }
+
+        void appendAction (MarkerSlot& m, const juce::XmlElement& e)
+        {
+            MarkerAction a;
+            if (m.actions.size() < (size_t) maxMarkerActions && readAction (e, a))
+                m.actions.push_back (a);
+        }
+
+        // Host-state marker rules: besides the common ones, an older Degree action after the
+        // first is folded into the marker's own degree (the first action's amount).
+        void normaliseHostMarker (MarkerSlot& m)
+        {
+            if (m.actions.empty())
+                m.actions.push_back (MarkerAction {});
+
+            auto& first = m.actions.front();
+            first.kind = ActionKind::scene;
+            for (size_t i = 1; i < m.actions.size(); ++i)
+            {
+                auto& a = m.actions[i];
+                if (a.kind == ActionKind::scene)
+                {
+                    a.kind = ActionKind::param;
+                }
+                else if (a.kind == ActionKind::degree)
+                {
+                    first.transposeAmount = juce::jlimit (0, 6, first.transposeAmount + a.transposeAmount);
+                    a.kind = ActionKind::param;
+                }
+            }
+        }
+
+        // Nesting depth of the elements of an XML text, counted without building anything.
+        // Quoted attribute values, comments, CDATA and declarations are skipped so that their
+        // contents cannot hide real nesting.
+        bool xmlNestingWithinLimit (const juce::String& text)
+        {
+            const auto* p = text.toRawUTF8();
+            int depth = 0;
+
+            const auto skipPast = [&p] (const char* terminator)
+            {
+                const auto* found = std::strstr (p, terminator);
+                p = found != nullptr ? found + std::strlen (terminator) : p + std::strlen (p);
+            };
+
+            while (*p != 0)
+            {
+                if (*p != '<')
+                {
+                    ++p;
+                    continue;
+                }
+
+                if (std::strncmp (p, "<!--", 4) == 0)           { skipPast ("-->"); continue; }
+                if (std::strncmp (p, "<![CDATA[", 9) == 0)      { skipPast ("]]>"); continue; }
+                if (p[1] == '!' || p[1] == '?')                 { skipPast (">"); continue; }
+                if (p[1] == '/')                                { --depth; skipPast (">"); continue; }
+
+                if (++depth > maxXmlDepth)
+                    return false;
+
+                // Inside an opening tag: skip quoted values; "/>" closes the element at once.
+                for (++p; *p != 0 && *p != '>'; ++p)
+                {
+                    if (*p == '"' || *p == '\'')
+                    {
+                        const auto quote = *p++;
+                        while (*p != 0 && *p != quote)
+                            ++p;
+                        if (*p == 0)
+                            break;
+                    }
+                    else if (*p == '/' && p[1] == '>')
+                    {
+                        --depth;
+                    }
+                }
+                if (*p == '>')
+                    ++p;
+            }
+            return true;
+        }
+
+        // The XML text inside a JUCE XML blob, or an empty string for anything else. Mirrors
+        // AudioProcessor::getXmlFromBinary, which must not be handed an unchecked text.
+        juce::String xmlTextFromBlob (const void* data, int sizeInBytes)
+        {
+            constexpr juce::uint32 magicXmlNumber = 0x21324356;
+            if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magicXmlNumber)
+                return {};
+
+            const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+            if (length <= 0)
+                return {};
+
+            return juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length));
+        }
+
+        // Parameter values that read as NaN or infinity would be pushed into the parameters
+        // unguarded; such entries are removed so those parameters keep their current value.
+        void dropNonFiniteParameterValues (juce::XmlElement& root)
+        {
+            for (auto* child = root.getFirstChildElement(); child != nullptr;)
+            {
+                auto* next = child->getNextElement();
+                if (child->hasTagName ("PARAM") && child->hasAttribute ("value")
+                    && ! std::isfinite (child->getDoubleAttribute ("value")))
+                    root.removeChildElement (child, true);
+                child = next;
+            }
+        }
+    }
+
+    juce::String formatCellRow (const std::array<int, numGridColumns>& cells)
+    {
+        juce::String text;
+        text.preallocateBytes (64);
+        for (size_t i = 0; i < cells.size(); ++i)
+        {
+            if (i > 0)
+                text << ',';
+            text << cells[i];
+        }
+        return text;
+    }
+
+    std::array<int, numGridColumns> parseCellRow (const juce::String& text)
+    {
+        std::array<int, numGridColumns> cells {};
+        auto p = text.getCharPointer();
+        for (int k = 0; k < numGridColumns && ! p.isEmpty(); ++k)
+        {
+            auto end = p;
+            while (! end.isEmpty() && *end != ',')
+                ++end;
+
+            cells[(size_t) k] = saturateToInt (juce::String (p, end).trim().getLargeIntValue());
+
+            if (end.isEmpty())
+                break;
+            p = end + 1;
+        }
+        return cells;
+    }
+
+    LaneCells parseLaneRow (const juce::String& text)
+    {
+        auto lane = defaultLaneCells();
+        auto p = text.getCharPointer();
+        for (int k = 0; k < numGridColumns; ++k)
+        {
+            if (p.isEmpty())
+                break;
+
+            auto end = p;
+            while (! end.isEmpty() && *end != ',')
+                ++end;
+
+            lane[(size_t) k] = (int) juce::jlimit<juce::int64> (-1, 127, juce::String (p, end).trim().getLargeIntValue());
+
+            if (end.isEmpty())
+                break;
+            p = end + 1;
+        }
+        return lane;
+    }
+
+    std::unique_ptr<juce::XmlElement> createHostStateXml (juce::AudioProcessorValueTreeState& parameters,
+                                                          SceneStore& store)
+    {
+        store.currentSceneIndex = juce::jlimit (0, numScenes - 1, store.currentSceneIndex);
+        store.scenes[(size_t) store.currentSceneIndex] = store.captureLiveScene();
+
+        auto xml = parameters.copyState().createXml();
+        if (xml == nullptr)
+            xml = std::make_unique<juce::XmlElement> (hostStateTag);
+
+        // A restored tree carries the copies it was restored from; only fresh ones go out.
+        xml->deleteAllChildElementsWithTagName ("Scenes");
+        xml->deleteAllChildElementsWithTagName ("Markers");
+
+        writePattern (*xml, store.live.cells, store.live.lane);
+        xml->setAttribute ("currentSceneIndex", store.currentSceneIndex);
+
+        auto* scenes = xml->createNewChildElement ("Scenes");
+        for (int i = 0; i < numScenes; ++i)
+            scenes->addChildElement (sceneElement (store.scenes[(size_t) i], i).release());
+
+        xml->addChildElement (markersElement (store.markers).release());
+        return xml;
+    }
+
+    void readScenesFromHostState (const juce::XmlElement& root, SceneBank& bank)
+    {
+        const juce::XmlElement* scenes = nullptr;
+        for (auto* e : root.getChildWithTagNameIterator ("Scenes"))
+            scenes = e;     // the last one wins
+
+        if (scenes == nullptr)
+            return;
+
+        for (auto* e : scenes->getChildWithTagNameIterator ("Scene"))
+        {
+            const auto idx = intAttribute (*e, "idx", -1);
+            if (idx >= 0 && idx < numScenes)
+                readScene (*e, bank[(size_t) idx]);
+        }
+    }
+
+    void readMarkersFromHostState (const juce::XmlElement& root, MarkerTable& markers)
+    {
+        for (auto& m : markers)
+            m = MarkerSlot {};
+
+        const juce::XmlElement* list = nullptr;
+        for (auto* e : root.getChildWithTagNameIterator ("Markers"))
+            list = e;
+
+        if (list != nullptr)
+        {
+            for (auto* e : list->getChildWithTagNameIterator ("Marker"))
+            {
+                const auto slot = intAttribute (*e, "slot", -1);
+                if (slot < 0 || slot >= numMarkerSlots)
+                    continue;
+
+                auto& m = markers[(size_t) slot];
+                m.enabled = true;
+                m.stepPos = juce::jlimit (0, 255, intAttribute (*e, "stepPos", 0));
+                m.actions.clear();
+                for (auto* a : e->getChildWithTagNameIterator ("Action"))
+                    appendAction (m, *a);
+
+                // Older blobs kept a marker's single action on the marker element itself.
+                if (m.actions.empty() && e->hasAttribute ("action"))
+                    appendAction (m, *e);
+            }
+        }
+
+        for (auto& m : markers)
+            if (m.enabled)
+                normaliseHostMarker (m);
+
+        markers[0].enabled = true;
+        markers[0].stepPos = 0;
+        if (markers[0].actions.empty())
+            normaliseHostMarker (markers[0]);
+    }
+
+    bool restoreHostStateXml (const juce::XmlElement& xml,
+                              juce::AudioProcessorValueTreeState& parameters,
+                              SceneStore& store)
+    {
+        // Another program's tree (or a damaged root) would wipe the live pattern and markers
+        // while restoring nothing; such blobs leave the processor as it is.
+        if (! xml.hasTagName (parameters.state.getType().toString()))
+            return false;
+
+        store.live.cells = GridCells {};
+        readGridRows (xml, store.live.cells);
+        store.live.lane = defaultLaneCells();
+        if (xml.hasAttribute (laneAttribute))
+            store.live.lane = parseLaneRow (xml.getStringAttribute (laneAttribute));
+
+        for (auto& s : store.scenes)
+            s.chordRowType = -1;
+        readScenesFromHostState (xml, store.scenes);
+
+        readMarkersFromHostState (xml, store.markers);
+
+        store.currentSceneIndex = juce::jlimit (0, numScenes - 1, intAttribute (xml, "currentSceneIndex", 0));
+        store.quietFeedback();
+
+        juce::XmlElement tree (xml);
+        dropNonFiniteParameterValues (tree);
+        parameters.replaceState (juce::ValueTree::fromXml (tree));
+
+        store.resolveChordRowTypes();
+        store.scenes[(size_t) store.currentSceneIndex] = store.captureLiveScene();
+
+        store.hostSceneRequest = -1;
+        ++store.sceneRevision;
+        ++store.markerRevision;
+        store.patternChanged = true;
+        return true;
+    }
+
+    void saveHostState (juce::AudioProcessorValueTreeState& parameters, SceneStore& store,
+                        juce::MemoryBlock& destination)
+    {
+        if (auto xml = createHostStateXml (parameters, store))
+            juce::AudioProcessor::copyXmlToBinary (*xml, destination);
+    }
+
+    bool restoreHostState (const void* data, int sizeInBytes,
+                           juce::AudioProcessorValueTreeState& parameters, SceneStore& store)
+    {
+        const auto text = xmlTextFromBlob (data, sizeInBytes);
+        if (text.isEmpty() || ! xmlNestingWithinLimit (text))
+            return false;
+
+        auto xml = juce::parseXML (text);
+        if (xml == nullptr)
+            return false;
+
+        return restoreHostStateXml (*xml, parameters, store);
+    }
+}

@@ -1,0 +1,139 @@
+#include "presets/PresetJson.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace zintolo
+{
+    namespace
+    {
+        // Bracket depth outside string literals, counted without building anything.
+        bool jsonNestingWithinLimit (const juce::String& text)
+        {
+            int depth = 0;
+            bool inString = false;
+            for (const auto* p = text.toRawUTF8(); *p != 0; ++p)
+            {
+                const auto c = *p;
+                if (inString)
+                {
+                    if (c == '\\' && p[1] != 0)
+                        ++p;
+                    else if (c == '"')
+                        inString = false;
+                }
+                else if (c == '"')
+                {
+                    inString = true;
+                }
+                else if (c == '[' || c == '{')
+                {
+                    if (++depth > maxJsonDepth)
+                        return false;
+                }
+                else if (c == ']' || c == '}')
+                {
+                    --depth;
+                }
+            }
+            return true;
+        }
+
+        void writeIndent (juce::MemoryOutputStream& out, int level)
+        {
+            for (int i = 0; i < level; ++i)
+                out << "  ";
+        }
+
+        void writeValue (juce::MemoryOutputStream& out, const juce::var& v, int level);
+
+        void writeArray (juce::MemoryOutputStream& out, const juce::Array<juce::var>& items, int level)
+        {
+            if (items.isEmpty())
+            {
+                out << "[]";
+                return;
+            }
+
+            out << "[\n";
+            for (int i = 0; i < items.size(); ++i)
+            {
+                writeIndent (out, level + 1);
+                writeValue (out, items.getReference (i), level + 1);
+                out << (i + 1 < items.size() ? ",\n" : "\n");
+            }
+            writeIndent (out, level);
+            out << "]";
+        }
+
+        void writeObject (juce::MemoryOutputStream& out, const juce::NamedValueSet& members, int level)
+        {
+            if (members.isEmpty())
+            {
+                out << "{}";
+                return;
+            }
+
+            out << "{\n";
+            for (int i = 0; i < members.size(); ++i)
+            {
+                writeIndent (out, level + 1);
+                out << '"' << juce::JSON::escapeString (members.getName (i).toString()) << "\": ";
+                writeValue (out, *members.getVarPointerAt (i), level + 1);
+                out << (i + 1 < members.size() ? ",\n" : "\n");
+            }
+            writeIndent (out, level);
+            out << "}";
+        }
+
+        void writeValue (juce::MemoryOutputStream& out, const juce::var& v, int level)
+        {
+            if (v.isString())               out << '"' << juce::JSON::escapeString (v.toString()) << '"';
+            else if (v.isBool())            out << ((bool) v ? "true" : "false");
+            else if (v.isInt() || v.isInt64()) out << juce::String ((juce::int64) v);
+            else if (v.isDouble())          out << formatJsonNumber ((double) v);
+            else if (auto* a = v.getArray()) writeArray (out, *a, level);
+            else if (auto* o = v.getDynamicObject()) writeObject (out, o->getProperties(), level);
+            else                            out << "null";
+        }
+    }
+
+    bool parsePresetJson (const juce::String& text, juce::var& result)
+    {
+        result = juce::var();
+        if (! jsonNestingWithinLimit (text))
+            return false;
+
+        return juce::JSON::parse (text, result).wasOk();
+    }
+
+    juce::String formatJsonNumber (double value)
+    {
+        if (! std::isfinite (value))
+            return "null";
+
+        if (value == std::floor (value) && std::abs (value) < 1.0e15)
+            return juce::String (value, 1);
+
+        if (std::abs (value) >= 1.0e15 || std::abs (value) < 1.0e-15)
+        {
+            char buffer[40];
+            std::snprintf (buffer, sizeof (buffer), "%.15e", value);
+            return buffer;
+        }
+
+        auto text = juce::String (value, 15);
+        text = text.trimCharactersAtEnd ("0");
+        if (text.endsWithChar ('.'))
+            text << '0';
+        return text;
+    }
+
+    juce::String formatPresetJson (const juce::var& value)
+    {
+        juce::MemoryOutputStream out;
+        writeValue (out, value, 0);
+        out << "\n";
+        return out.toString();
+    }
+}

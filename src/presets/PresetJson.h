@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// JSON text of preset documents and library files: a parser that refuses input it cannot
+// parse safely, and a writer with the number form the files use.
+namespace zintolo
+{
+    // Deeper than any preset document can be; JUCE's parser recurses per level.
+    inline constexpr int maxJsonDepth = 64;
+
+    // Parses JSON text. Returns false (and leaves result void) for text that does not parse
+    // or nests deeper than maxJsonDepth.
+    bool parsePresetJson (const juce::String& text, juce::var& result);
+
+    // Multi-line JSON. Doubles are written with at most 15 decimal places and integral
+    // doubles keep a ".0", so a stored 32-bit 0.4 reads "0.400000005960464" and 2 reads "2.0".
+    // Object members keep their order.
+    juce::String formatPresetJson (const juce::var& value);
+
+    // The number form alone.
+    juce::String formatJsonNumber (double value);
+}
