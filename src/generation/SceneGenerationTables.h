@@ -81,3 +81,85 @@ namespace zintolo::scenegen
     // mutateColumn's target kinds, in pick order.
     enum class ColumnKind : int { clear = 0, step, root, chord, degree, empty };
 }
+
+// Which scene parts each "arprandomizescope" choice (list I) covers.
+namespace zintolo::scenegen
+{
+    // Randomize: a part is left alone, rolled for (modulation and swing when spice is at least
+    // 0.5 and nextFloat < spice; root and scale with max((spice - 0.9) * 5, 0)), or always
+    // rebuilt (the "only" scopes).
+    enum class Cover : int { none, byChance, always };
+
+    struct RandomizeCoverage
+    {
+        bool grid, input, arp;
+        Cover modulation, swing, rootScale;
+    };
+
+    inline constexpr std::array<RandomizeCoverage, 12> randomizeCoverage { {
+        { true,  true,  true,  Cover::byChance, Cover::byChance, Cover::byChance },    // Everything
+        { true,  false, false, Cover::none,     Cover::none,     Cover::none },        // Step Grid
+        { true,  true,  true,  Cover::none,     Cover::none,     Cover::none },        // + Input and Arp
+        { true,  true,  true,  Cover::byChance, Cover::none,     Cover::none },        // + Modulation
+        { true,  true,  true,  Cover::byChance, Cover::byChance, Cover::none },        // + Swing
+        { true,  true,  true,  Cover::byChance, Cover::byChance, Cover::byChance },    // + Root and Scale
+        { true,  false, false, Cover::none,     Cover::none,     Cover::none },        // Step Grid Only
+        { false, true,  false, Cover::none,     Cover::none,     Cover::none },        // Input only
+        { false, false, true,  Cover::none,     Cover::none,     Cover::none },        // Arp only
+        { false, false, false, Cover::always,   Cover::none,     Cover::none },        // Modulation only
+        { false, false, false, Cover::none,     Cover::always,   Cover::none },        // Swing only
+        { false, false, false, Cover::none,     Cover::none,     Cover::always },      // Root and Scale only
+    } };
+
+    // Mutate: the parts a pass may pick from.
+    enum class MutatePart : int { grid = 0, input, arp, modulation, swing, rootScale };
+    inline constexpr int numMutateParts = 6;
+
+    struct MutateCoverage
+    {
+        std::array<bool, numMutateParts> parts;
+    };
+
+    inline constexpr std::array<MutateCoverage, 12> mutateCoverage { {
+        { { true,  true,  true,  true,  true,  true  } },   // Everything
+        { { true,  false, false, false, false, false } },   // Step Grid
+        { { true,  true,  true,  false, false, false } },   // + Input and Arp
+        { { true,  true,  true,  true,  false, false } },   // + Modulation
+        { { true,  true,  true,  true,  true,  false } },   // + Swing
+        { { true,  true,  true,  true,  true,  true  } },   // + Root and Scale
+        { { true,  false, false, false, false, false } },   // Step Grid Only
+        { { false, true,  false, false, false, false } },   // Input only
+        { { false, false, true,  false, false, false } },   // Arp only
+        { { false, false, false, true,  false, false } },   // Modulation only
+        { { false, false, false, false, true,  false } },   // Swing only
+        { { false, false, false, false, false, true  } },   // Root and Scale only
+    } };
+
+    // Weight of each mutate part: fixed + perSpice * spice. Root and scale weigh nothing, so
+    // the wide scopes never move the key; only "Root and Scale only" reaches it, through the
+    // fallback that gives every covered part weight 1 when all weights are empty.
+    struct MutateWeight
+    {
+        float fixed, perSpice;
+    };
+    inline constexpr std::array<MutateWeight, numMutateParts> mutateWeights { {
+        { 65.0f, 0.0f }, { 10.0f, 0.0f }, { 15.0f, 0.0f }, { 0.0f, 8.0f }, { 0.0f, 2.0f }, { 0.0f, 0.0f }
+    } };
+
+    // Scope indices from which an unused lane may still be mutated.
+    inline constexpr int firstOnlyScope = 6;
+
+    // Parameter step sizes of mutate: fixed + perSpice * spice.
+    inline constexpr MutateWeight gateStep  { 0.08f, 0.2f };
+    inline constexpr MutateWeight swingStep { 0.06f, 0.1f };
+
+    // Lane step: up to round(30 * spice + 8) values.
+    inline constexpr MutateWeight laneStepRange { 8.0f, 30.0f };
+
+    // Swing of a randomized scene: t^3 * m / 2, with m at least 0.5 for "Swing only".
+    inline constexpr float swingOnlyMinimumSpice = 0.5f;
+
+    // Root or scale change chance of the wide scopes: max((spice - 0.9) * 5, 0).
+    inline constexpr float keyChangeSpiceFrom = 0.9f;
+    inline constexpr float keyChangeSlope = 5.0f;
+}
