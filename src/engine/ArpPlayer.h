@@ -1,0 +1,111 @@
+#pragma once
+
+#include "engine/ChordNotes.h"
+#include "engine/RenderedPattern.h"
+
+#include <array>
+
+namespace juce { class MidiBuffer; }
+
+namespace zintolo
+{
+    inline constexpr int maxDisplayNotes = 32;
+
+    // The chord the editor shows as playing. Written by the audio thread, read as plain words.
+    struct DisplayChord
+    {
+        int count = 0;
+        std::array<int, maxDisplayNotes> notes {};
+    };
+
+    // State of the "Free" rate clock, kept between blocks and reset on the arp's start edge.
+    struct FreeRateState
+    {
+        double phase = 0.0;         // in free steps
+        int stepCounter = 0;
+        int patternVersion = -1;    // version the counter was last reduced against
+    };
+
+    // One block of note-rate playback.
+    struct SyncedBlock
+    {
+        double position = 0.0;          // block start on the host time line, in samples
+        int numSamples = 0;
+        double samplesPer16th = 0.0;
+        double lookBackStart = 0.0;     // in 16ths; catch-up range start (position / samplesPer16th for none)
+        float swing = 0.0f;             // "arpswing"
+        int channel = 1;
+        bool notesHeld = false;
+    };
+
+    // One block of "Free" rate playback.
+    struct FreeBlock
+    {
+        float hz = 2.0f;
+        float gateFraction = 0.5f;
+        int numSamples = 0;
+        double sampleRate = 44100.0;
+        int channel = 1;
+    };
+
+    // Plays the published loop on the audio thread and keeps the books of every note it
+    // started, so that each note-on gets exactly one note-off: at its own time, or from
+    // allNotesOff. Fixed-size storage only; nothing here allocates.
+    class ArpPlayer
+    {
+    public:
+        static constexpr int maxPendingOffs = 1024;
+
+        // A note rate: the loop laid against the host time line, swung, with catch-up of notes
+        // missed while a new pattern was being rendered.
+        void playSynced (const RenderedPattern& pattern, const SyncedBlock& block, juce::MidiBuffer& out) noexcept;
+
+        // The "Free" rate: the notes of one step index sound together on each tick of the clock.
+        void playFree (const RenderedPattern& pattern, FreeRateState& clock, const FreeBlock& block,
+                       juce::MidiBuffer& out) noexcept;
+
+        // A note-off at sample 0 for every sounding note (when out is given), then forgets them.
+        void allNotesOff (juce::MidiBuffer* out, int channel) noexcept;
+
+        bool hasSoundingNotes() const noexcept { return numSyncedOffs + numFreeOffs > 0; }
+        int soundingCount (int note) const noexcept;
+
+        DisplayChord displayChord;
+        ChordNotes previousChord;   // Auto voicing memory of the audio-thread chord
+
+    private:
+        struct SyncedOff
+        {
+            double loopTime = 0.0;      // 16ths inside the loop
+            double dueSample = 0.0;     // on the time line, for when the loop itself moved
+            int note = 0;
+        };
+
+        struct FreeOff
+        {
+            double phase = 0.0;
+            int note = 0;
+        };
+
+        struct Window;
+
+        void noteOn (juce::MidiBuffer& out, int channel, int note, int velocity, int offset) noexcept;
+        void noteOff (juce::MidiBuffer& out, int channel, int note, int offset) noexcept;
+
+        void releaseSyncedOffs (juce::MidiBuffer& out, int channel) noexcept;
+        void releaseFreeOffs (juce::MidiBuffer& out, int channel) noexcept;
+        void flushBeyondLoop (juce::MidiBuffer& out, int channel, double loopLength) noexcept;
+        void catchUp (const RenderedPattern& pattern, const Window& w, juce::MidiBuffer& out) noexcept;
+        void firePendingOffs (const RenderedPattern& pattern, const Window& w, juce::MidiBuffer& out) noexcept;
+        void startNotes (const RenderedPattern& pattern, const Window& w, juce::MidiBuffer& out) noexcept;
+        void startNote (const RenderedPattern& pattern, const Window& w, const PatternNote& note,
+                        long long loop, double onTime, int offset, juce::MidiBuffer& out) noexcept;
+        void sendControllers (const RenderedPattern& pattern, const Window& w, juce::MidiBuffer& out) noexcept;
+
+        std::array<SyncedOff, maxPendingOffs> syncedOffs {};
+        int numSyncedOffs = 0;
+        std::array<FreeOff, maxPendingOffs> freeOffs {};
+        int numFreeOffs = 0;
+        std::array<int, 128> sounding {};
+    };
+}

@@ -1,0 +1,140 @@
+#include "engine/RenderSnapshot.h"
+
+#include <algorithm>
+
+namespace zintolo
+{
+    namespace
+    {
+        constexpr int autoplayBaseNote = 59;    // plus the "root" index, so "C" (1) is middle C
+        constexpr int autoplayNoKeyNote = 60;
+        constexpr std::uint8_t autoplayVelocity = 100;
+        constexpr int maxSnapshotHeld = 32;
+
+        int autoplayNote (int rootIndex) noexcept
+        {
+            return rootIndex <= 0 ? autoplayNoKeyNote : autoplayBaseNote + std::min (rootIndex, 12);
+        }
+
+        int oneBased16 (int index) noexcept { return std::clamp (index + 1, 1, 16); }
+    }
+
+    ColumnKinds columnKinds (const GridCells& cells) noexcept
+    {
+        ColumnKinds kinds {};
+
+        for (int c = 0; c < numGridColumns; ++c)
+        {
+            auto& list = kinds[(size_t) c];
+            int count = 0;
+
+            for (int row = 0; row < numGridRows && count < maxKindsPerColumn; ++row)
+            {
+                const auto v = cells[(size_t) row][(size_t) c];
+                if (v == 0)
+                    continue;
+
+                int kind = stepKindNone;
+                if (row <= degreeRow2)  kind = v + degreeKindBase;
+                else if (row == chordRow) kind = stepKindChord;
+                else if (row == stepRow)  kind = stepKindStep;
+                else                      kind = stepKindRoot;
+
+                if (kind == stepKindNone)
+                    continue;
+
+                list[(size_t) count++] = kind;
+            }
+        }
+
+        return kinds;
+    }
+
+    ArpSettings sceneSettings (const SceneRecord& scene, const ArpSettings& live)
+    {
+        ArpSettings s = live;
+        s.chordType = scene.chordType;
+        s.voicing = scene.voicing;
+        s.bass = scene.bass;
+        s.octave = scene.octave;
+        s.mode = scene.mode;
+        s.rate = scene.rate;
+        s.freeHz = scene.freeHz;
+        s.octaves = scene.octaves;
+        s.gate = scene.gate;
+        s.inputEnabled = scene.inputEnabled;
+        s.chordRowType = std::clamp (scene.chordRowType, 0, 8);
+        s.columnKinds = columnKinds (scene.cells);
+        return s;
+    }
+
+    RenderSnapshot buildRenderSnapshot (const SnapshotSources& src)
+    {
+        const auto& p = src.parameters;
+        RenderSnapshot snap;
+
+        auto& live = snap.live;
+        live.chordType = p.chordType;
+        live.voicing = p.voicing;
+        live.bass = p.bass;
+        live.octave = p.octave;
+        live.mode = p.mode;
+        live.rate = p.rate;
+        live.freeHz = p.freeHz;
+        live.octaves = p.octaves;
+        live.gate = p.gate;
+        live.bars = oneBased16 (p.lengthIndex);
+        live.inputEnabled = p.inputEnabled;
+        live.chordRowType = std::clamp (p.chordRowType, 0, 8);
+        live.gridLength = oneBased16 (p.gridLengthIndex);
+
+        if (src.livePattern != nullptr)
+        {
+            live.columnKinds = columnKinds (src.livePattern->cells);
+            snap.liveLane = src.livePattern->lane;
+        }
+
+        if (src.scenes != nullptr)
+            snap.scenes = *src.scenes;
+        if (src.markers != nullptr)
+            snap.markers = *src.markers;
+
+        snap.currentSceneIndex = std::clamp (src.currentSceneIndex, 0, numScenes - 1);
+
+        const auto count = std::min ((int) src.heldNotes.size(), maxSnapshotHeld);
+        snap.heldNotes.assign (src.heldNotes.begin(), src.heldNotes.begin() + count);
+        snap.heldVelocities.assign ((size_t) count, 0);
+        for (int i = 0; i < count && i < (int) src.heldVelocities.size(); ++i)
+            snap.heldVelocities[(size_t) i] = src.heldVelocities[(size_t) i];
+
+        if (src.includeAutoplay && snap.heldNotes.empty())
+        {
+            snap.heldNotes.push_back (autoplayNote (p.rootIndex));
+            snap.heldVelocities.push_back (autoplayVelocity);
+        }
+
+        snap.inputVelocity = p.velocityMode == 0;
+        snap.keyRoot = std::clamp (p.rootIndex, 0, 12) - 1;
+        snap.scale = p.scale;
+        snap.tempo = p.tempo;
+        snap.globalTranspose = 24 - 12 * std::clamp (p.globalTransposeIndex, 0, 4);
+        snap.laneMode = std::clamp (p.ccLaneNumber, -2, 127);
+        snap.arranger = p.arranger;
+        snap.requestedScene = std::min (p.hostSceneRequest, numScenes - 1);
+        return snap;
+    }
+
+    RenderSnapshot previewSnapshot (const RenderSnapshot& snapshot)
+    {
+        constexpr int previewBaseNote = 60;
+        constexpr std::uint8_t previewVelocity = 100;
+
+        RenderSnapshot preview = snapshot;
+        preview.heldNotes = { previewBaseNote + std::max (snapshot.keyRoot, 0) };
+        preview.heldVelocities = { previewVelocity };
+        preview.live.inputEnabled = true;
+        for (auto& scene : preview.scenes)
+            scene.inputEnabled = true;
+        return preview;
+    }
+}

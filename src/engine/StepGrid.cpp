@@ -1,0 +1,158 @@
+#include "engine/StepGrid.h"
+
+#include "engine/ChordBuilder.h"
+#include "engine/Scales.h"
+#include "engine/StepTiming.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zintolo
+{
+    namespace
+    {
+        // Every segment's "Random" sequence starts the same way.
+        constexpr juce::int64 segmentRandomSeed = 42;
+        constexpr int degreeKindFirst = degreeKindBase + 1;     // degree 1, the tonic
+        constexpr int degreeKindLast = degreeKindBase + 8;      // degree 8, its octave
+        constexpr int middleC = 60;
+
+        // A Degree cell plays scale tone k + 1 of the key in the octave of the chord's lowest
+        // tone above the bass; without a key it picks a chord tone above the bass instead.
+        int degreeCellNote (NoteView chord, int bassCount, int k, int keyRoot, int scale, bool& found)
+        {
+            const auto count = chord.size();
+            found = false;
+
+            if (keyRoot < 0)
+            {
+                const auto pos = bassCount + std::min (count - bassCount - 1, k);
+                if (pos < 0 || pos >= count)
+                    return 0;
+                found = true;
+                return chord[pos];
+            }
+
+            const auto tonic = keyRoot + middleC;
+            const auto reference = bassCount < count ? chord[bassCount] : chord[0];
+            const auto octaveBase = 12 * floorDiv (reference - tonic, 12);
+            const auto degreeTone = std::max (0, clampNote (tonic + scaleOffsets (scale)[(size_t) k]));
+            found = true;
+            return octaveBase + degreeTone;
+        }
+    }
+
+    int addedBassCount (int bass) noexcept
+    {
+        switch ((BassMode) bass)
+        {
+            case BassMode::addBass:
+            case BassMode::fifthBelow:
+            case BassMode::pedal:       return 1;
+            case BassMode::twoBass:
+            case BassMode::rootFifth:   return 2;
+            case BassMode::none:
+            default:                    return 0;
+        }
+    }
+
+    int shiftSegmentNote (int note, const SegmentLayout& layout) noexcept
+    {
+        const auto s = layout.degreeShift;
+        if (s != 0)
+            note = layout.keyRoot < 0 ? note + (12 * s) / 7
+                                      : shiftByDegrees (note, layout.keyRoot, layout.scale, s);
+        return note + layout.transpose;
+    }
+
+    void emitNote (RenderedPattern& pattern, const ArpSettings& settings, const SegmentLayout& layout,
+                   double start, int note, int bassIndex)
+    {
+        const auto isPedal = settings.bass == (int) BassMode::pedal && bassIndex >= 0;
+        if (! isPedal)
+            note = shiftSegmentNote (note, layout);
+
+        const auto stepLength = stepLength16ths (settings.rate, settings.freeHz, layout.tempo);
+
+        PatternNote n;
+        n.start = start;
+        n.playLength = playLength16ths (stepLength, settings.gate);
+        n.displayLength = displayLength16ths (stepLength, settings.gate);
+        n.note = clampNote (note);
+        n.velocity = (std::uint8_t) std::clamp (layout.velocity, 1, 127);
+        n.bassIndex = bassIndex;
+        n.step = (int) std::floor (start);
+        n.markerSlot = layout.markerSlot;
+        n.stepIndex = 0;
+        pattern.notes.push_back (n);
+    }
+
+    void renderColumns (RenderedPattern& pattern, NoteView chord, NoteView held,
+                        const ArpSettings& settings, const SegmentLayout& layout,
+                        NoteOrderCursor& cursor)
+    {
+        if (layout.start >= layout.end || chord.empty())
+            return;
+
+        juce::Random random (segmentRandomSeed);
+
+        ChordNotes rowNotes;
+        const auto chordSettings = chordSettingsOf (settings);
+        if (settings.chordRowType == (int) ChordRowType::matchChordType)
+            for (auto n : chord)
+                rowNotes.push (n);
+        else
+            rowNotes = chordRowNotes (held, chordSettings, layout.keyRoot, layout.scale);
+
+        const auto bassCount = addedBassCount (settings.bass);
+        const auto stepLength = stepLength16ths (settings.rate, settings.freeHz, layout.tempo);
+        const auto m = std::clamp (settings.gridLength, 1, numGridColumns);
+
+        auto u = (double) layout.start;
+        auto t = std::max (layout.columnOffset, 0);
+
+        while (u < (double) layout.end)
+        {
+            const auto& kinds = settings.columnKinds[(size_t) ((m + t % m) % m)];
+
+            if (columnPlays (kinds))
+            {
+                const auto next = nextArpNote (cursor, chord, settings.mode, settings.octaves, random);
+
+                for (int i = 0; i < maxKindsPerColumn && kinds[(size_t) i] != stepKindNone; ++i)
+                {
+                    const auto kind = kinds[(size_t) i];
+
+                    if (kind == stepKindStep)
+                    {
+                        if (next.note >= 0)
+                            emitNote (pattern, settings, layout, u, next.note,
+                                      next.chordIndex < bassCount ? next.chordIndex : -1);
+                    }
+                    else if (kind == stepKindRoot)
+                    {
+                        emitNote (pattern, settings, layout, u, chord[0], bassCount > 0 ? 0 : -1);
+                    }
+                    else if (kind == stepKindChord)
+                    {
+                        for (auto n : rowNotes)
+                            emitNote (pattern, settings, layout, u, n, -1);
+                    }
+                    else if (kind >= degreeKindFirst && kind <= degreeKindLast)
+                    {
+                        bool found = false;
+                        const auto note = degreeCellNote (chord, bassCount, kind - degreeKindFirst,
+                                                          layout.keyRoot, layout.scale, found);
+                        if (found)
+                            emitNote (pattern, settings, layout, u, note, -1);
+                    }
+                }
+            }
+
+            ++t;
+            u += stepLength;
+        }
+    }
+}
