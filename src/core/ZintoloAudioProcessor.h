@@ -1,0 +1,262 @@
+#pragma once
+
+#include "core/HeldNoteTracker.h"
+#include "core/SceneStore.h"
+#include "core/SeqLockedNotes.h"
+#include "core/TransportState.h"
+#include "engine/ChordBuilder.h"
+#include "engine/ChordNotes.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <array>
+#include <atomic>
+#include <memory>
+
+// The object the host drives. Once per audio block it reads the transport, turns the incoming
+// MIDI into held notes, builds the chord and either plays the arpeggio or sustains the chord,
+// then applies the MIDI channel setting. The message thread owns everything else: the timer
+// and async updates re-render the preview pattern; scenes, presets and the editor act on the
+// parameters and the scene store.
+class ZintoloAudioProcessor : public juce::AudioProcessor,
+                              public juce::AudioProcessorValueTreeState::Listener,
+                              public juce::Timer,
+                              public juce::AsyncUpdater
+{
+public:
+    ZintoloAudioProcessor();
+    ~ZintoloAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override { return "Zintolo"; }
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+
+    // One program, named, because VST3 hosts reject program lists with unnamed entries.
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return "Default"; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    // Host state: the blob with parameters, scenes, markers and live pattern is written and read
+    // by the host-state code, which plugs in here.
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // Parameter listener: runs on whichever thread changed the value, so it only sets flags
+    // (and, in the standalone app, persists the theme).
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    //==============================================================================
+    juce::AudioProcessorValueTreeState& getParameters() noexcept          { return parameters; }
+    zintolo::SceneStore& getSceneStore() noexcept                         { return sceneStore; }
+    const zintolo::SceneStore& getSceneStore() const noexcept             { return sceneStore; }
+    const zintolo::HeldNoteTracker& getHeldNoteTracker() const noexcept   { return heldNotes; }
+
+    // The transport as the last block saw it (tempo, position, playing), safe on any thread.
+    zintolo::TransportState getTransport() const noexcept;
+
+    // The 16th step under the play position, or -1 when nothing plays.
+    int getCurrentStep() const noexcept { return currentStep.load (std::memory_order_relaxed); }
+
+    // The chord the editor shows on its "Playing:" line, at most 32 notes.
+    zintolo::NoteSnapshot getDisplayChord() const noexcept { return displayChord.read(); }
+
+    // Standalone transport (message thread).
+    void setStandalonePlaying (bool shouldPlay);
+    bool isStandalonePlaying() const noexcept { return standalonePlaying.load(); }
+    void setInternalBpm (double bpm);
+    double getInternalBpm() const noexcept { return internalBpm.load(); }
+    bool isStandaloneInstance() const noexcept { return runsStandalone; }
+
+    // Values the audition synth reads: controllers 74, 75, 70 and 71 as fractions 0..1, and a
+    // level that is 1 while the arp is off.
+    static constexpr int numSynthControllers = 4;
+    static constexpr std::array<int, numSynthControllers> synthControllerNumbers { 74, 75, 70, 71 };
+    float getSynthControllerValue (int index) const noexcept;
+    float getSynthArpOffLevel() const noexcept { return synthArpOff.load (std::memory_order_relaxed); }
+
+    // Flags crossing threads. The editor sets panicRequested; the audio thread sets the two
+    // requests on rising edges of "arprandomize" and "arpmutate" and the editor exchanges them
+    // with false when it acts on them.
+    std::atomic<bool> panicRequested { false };
+    std::atomic<bool> randomizeRequested { false };
+    std::atomic<bool> mutateRequested { false };
+
+private:
+    //==============================================================================
+    // Cached pointers to the raw values the audio thread reads, looked up once so a block
+    // never searches the parameter tree.
+    struct RawParameters
+    {
+        std::atomic<float>* arpChordType = nullptr;
+        std::atomic<float>* arpVoicing = nullptr;
+        std::atomic<float>* arpAddBass = nullptr;
+        std::atomic<float>* arpOctave = nullptr;
+        std::atomic<float>* arpInputEnabled = nullptr;
+        std::atomic<float>* arpChordRowType = nullptr;
+        std::atomic<float>* arpEnabled = nullptr;
+        std::atomic<float>* arpRate = nullptr;
+        std::atomic<float>* arpFreeHz = nullptr;
+        std::atomic<float>* arpGate = nullptr;
+        std::atomic<float>* arpSwing = nullptr;
+        std::atomic<float>* root = nullptr;
+        std::atomic<float>* scale = nullptr;
+        std::atomic<float>* arpRandomize = nullptr;
+        std::atomic<float>* arpMutate = nullptr;
+        std::atomic<float>* arpArrangerEnabled = nullptr;
+        std::atomic<float>* autoplay = nullptr;
+        std::atomic<float>* latch = nullptr;
+        std::atomic<float>* velocityMode = nullptr;
+        std::atomic<float>* globalTranspose = nullptr;
+        std::atomic<float>* midiChannel = nullptr;
+        std::atomic<float>* synthEnabled = nullptr;
+    };
+
+    // The settings one block reads, converted by the shared reading conventions.
+    struct BlockSettings
+    {
+        zintolo::ChordSettings chord;
+        bool arpEnabled = true;
+        int rate = 3;
+        float freeHz = 2.0f;
+        float gate = 0.5f;
+        float swing = 0.0f;
+        int rootIndex = 1;      // 0 "Off", 1..12 pitch class + 1
+        int keyRoot = 0;        // -1 without key lock
+        int scale = 1;
+        bool arrangerEnabled = true;
+        bool autoplay = false;
+        int velocityMode = 0;
+        int transpose = 0;      // semitones
+    };
+
+    // Stand-in for the arp player until pattern playback lands. It already carries the Auto
+    // voicing memory and the notes the arp has started, so panic, channel change, transport
+    // stop and arp-off release them through the same calls the real player will answer.
+    struct ArpPlayerStandIn
+    {
+        zintolo::ChordNotes previousChord;
+        zintolo::ChordNotes soundingNotes;
+
+        bool hasSoundingNotes() const noexcept { return ! soundingNotes.empty(); }
+        void allNotesOff (juce::MidiBuffer* out, int channel) noexcept;
+    };
+
+    //==============================================================================
+    void timerCallback() override;
+    void handleAsyncUpdate() override;
+
+    void cacheRawParameters();
+    void registerListeners();
+    void openStandaloneSettings();
+
+    // Block steps, in the order processBlock runs them.
+    int outputChannelForBlock (int channelIndex) const noexcept;
+    void runPanic (juce::MidiBuffer& midi, int channel) noexcept;
+    void updateTransport (int numSamples) noexcept;
+    void detectTriggerEdges() noexcept;
+    void releaseOnChannelChange (int channel) noexcept;
+    BlockSettings readBlockSettings() const noexcept;
+    void injectAutoplay (juce::MidiBuffer& midi, const BlockSettings& s) noexcept;
+    void trackHeldStart() noexcept;
+    // Both return true when an arranger segment supplied the display chord for this block.
+    bool playArpMode (juce::MidiBuffer& midi, int channel, const BlockSettings& s, int numSamples) noexcept;
+    bool playChordMode (juce::MidiBuffer& midi, int channel, const BlockSettings& s, const zintolo::ChordNotes& transposedChord) noexcept;
+    void captureSynthControllers (const juce::MidiBuffer& midi) noexcept;
+    void applyChannelOff (juce::MidiBuffer& midi, int channelIndex, int channel) noexcept;
+
+    void setSoundingChord (const zintolo::ChordNotes& notes, int velocity, int channel, juce::MidiBuffer& midi) noexcept;
+    void setDisplayChord (const zintolo::ChordNotes& notes) noexcept;
+    void markPatternChanged() noexcept;
+
+    // Seam, pattern render: re-renders the live pattern when the pattern-changed flag is set
+    // (message thread, from the timer and the async updater).
+    void rerenderIfNeeded();
+
+    // Seam, pattern render: renders the live pattern synchronously on the calling thread; the
+    // autoplay note stands in for the held notes when asked and nothing is held.
+    void renderLivePattern (bool includeAutoplayNote);
+
+    // Seam, arp player: plays the published live pattern for this block (note rate or Free),
+    // sets currentStep and the segment's display chord, and returns true when a segment holds
+    // currentStep. Plays nothing until a pattern has been published.
+    bool playLivePattern (juce::MidiBuffer& midi, int channel, const BlockSettings& s, int numSamples) noexcept;
+
+    // Seam, arranger: root (0..11) of the pattern segment under the current 16th step, or -1
+    // when there is no published pattern or the segment keeps the key.
+    int segmentRootAtCurrentStep() const noexcept;
+
+    // Seam, arranger in chord mode: when a published pattern has segments, sets currentStep,
+    // fills wanted with the notes of the segment under it (moved by transpose, kept inside
+    // 0..127), sets the display chord and reports whether a segment was found. Returns false
+    // when there is no such pattern.
+    bool arrangerChordAtCurrentStep (int transpose, zintolo::ChordNotes& wanted, bool& segmentFound) noexcept;
+
+    // Seams, audition synth: preparation, the hard stop of a panic, the fade level that keeps
+    // it rendering after it is switched off, and rendering the block's outgoing MIDI.
+    void prepareAuditionSynth (double sampleRate, int maximumBlockSize);
+    void silenceAuditionSynth() noexcept;
+    float auditionFadeLevel() const noexcept;
+    void renderAuditionSynth (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept;
+
+    // Seam, presets: applies the factory preset "Default" after construction.
+    void applyFactoryDefaultPreset();
+
+    //==============================================================================
+    const bool runsStandalone;
+    juce::AudioProcessorValueTreeState parameters;
+    zintolo::SceneStore sceneStore { parameters };
+    RawParameters raw;
+    std::unique_ptr<juce::PropertiesFile> settingsFile;
+
+    zintolo::TransportState transport;
+    std::atomic<double> publishedSampleRate { 0.0 };
+    std::atomic<double> publishedBpm { 120.0 };
+    std::atomic<double> publishedPosition { 0.0 };
+    std::atomic<bool> publishedPlaying { false };
+
+    std::atomic<double> internalBpm { 120.0 };
+    double internalSamplePosition = 0.0;
+    std::atomic<bool> standalonePlaying { false };
+    bool previousStandalonePlaying = false;
+
+    zintolo::HeldNoteTracker heldNotes;
+    ArpPlayerStandIn arpPlayer;
+    zintolo::ChordNotes soundingChord;
+    int autoplayNote = -1;
+    int lastOutputChannel = 0;
+    bool outputMuted = false;
+
+    float previousRandomize = 0.0f;
+    float previousMutate = 0.0f;
+    bool transportWasPlaying = false;
+    bool arpWasPlaying = false;
+    bool heldWasEmpty = true;
+    bool heldStartPending = false;
+    double heldStartStep = 0.0;
+
+    double freeRatePhase = 0.0;
+    int freeRateStepCounter = 0;
+    int freeRatePatternVersion = -1;
+
+    std::atomic<int> currentStep { -1 };
+    zintolo::SeqLockedNotes displayChord;
+
+    std::array<std::atomic<float>, numSynthControllers> synthControllers;
+    std::atomic<float> synthArpOff { 0.0f };
+
+    // Note-offs that must go out after this block's input has been parsed: releases on a
+    // channel change, and notes still sounding when the host re-prepared us.
+    juce::MidiBuffer deferredOffs;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZintoloAudioProcessor)
+};
