@@ -1,27 +1,260 @@
 #include "core/SceneStore.h"
 
-// Skeleton: the scene helper fills these in.
+#include "core/ParameterAccess.h"
+#include "core/ParameterIds.h"
+#include "engine/Scales.h"
+#include "generation/SceneGenerator.h"
+
 namespace zintolo
 {
-    SceneStore::SceneStore (juce::AudioProcessorValueTreeState& p) : parameters (p) { resetMarkers(); }
-    SceneRecord SceneStore::captureLiveScene() const { return {}; }
-    void SceneStore::applySceneToParameters (const SceneRecord&) {}
-    void SceneStore::selectScene (int) {}
-    void SceneStore::replaceScenes (const std::vector<SceneRecord>&) {}
-    void SceneStore::makeSceneVariation (int, int) {}
-    int SceneStore::degreeCount() const { return 7; }
-    int SceneStore::activeMarkerAt (int) const { return -1; }
-    int SceneStore::sceneTargetAt (int) const { return -1; }
-    int SceneStore::playingSceneIndex (int) const { return currentSceneIndex; }
-    int SceneStore::freeMarkerSlot() const { return -1; }
+    namespace
+    {
+        constexpr int maxChordRowType = (int) choices::chordRowTypes.size() - 1;
+        constexpr juce::uint32 feedbackQuietMs = 200;
+        constexpr int stepsPerBar = 16;
+
+        int clampSceneIndex (int index) { return juce::jlimit (0, numScenes - 1, index); }
+        bool isSceneIndex (int index)   { return index >= 0 && index < numScenes; }
+
+        MarkerAction defaultMarkerAction() { return {}; }
+    }
+
+    SceneStore::SceneStore (juce::AudioProcessorValueTreeState& p) : parameters (p)
+    {
+        resetMarkers();
+    }
+
+    SceneRecord SceneStore::captureLiveScene() const
+    {
+        SceneRecord s;
+        s.inputEnabled = readBool (parameters, ids::arpInputEnabled);
+        s.bass         = readInt (parameters, ids::arpAddBass);
+        s.chordType    = readInt (parameters, ids::arpChordType);
+        s.voicing      = readInt (parameters, ids::arpVoicing);
+        s.octave       = readInt (parameters, ids::arpOctave);
+        s.arpEnabled   = readBool (parameters, ids::arpEnabled);
+        s.mode         = readInt (parameters, ids::arpMode);
+        s.chordRowType = readInt (parameters, ids::arpChordRowType);
+        s.rate         = readInt (parameters, ids::arpRate);
+        s.freeHz       = readFloat (parameters, ids::arpFreeHz);
+        s.octaves      = readInt (parameters, ids::arpOctaves);
+        s.gate         = readFloat (parameters, ids::arpGate);
+        s.cells        = live.cells;
+        s.lane         = live.lane;
+        return s;
+    }
+
+    void SceneStore::applySceneToParameters (const SceneRecord& s)
+    {
+        // The order is the order the host sees the changes in; keep it.
+        setParameter (parameters, ids::arpInputEnabled, s.inputEnabled ? 1.0f : 0.0f);
+        setParameter (parameters, ids::arpAddBass,      (float) s.bass);
+        setParameter (parameters, ids::arpChordType,    (float) s.chordType);
+        setParameter (parameters, ids::arpVoicing,      (float) s.voicing);
+        setParameter (parameters, ids::arpOctave,       (float) s.octave);
+        setParameter (parameters, ids::arpEnabled,      s.arpEnabled ? 1.0f : 0.0f);
+        setParameter (parameters, ids::arpMode,         (float) s.mode);
+        setParameter (parameters, ids::arpChordRowType, (float) juce::jlimit (0, maxChordRowType, s.chordRowType));
+        setParameter (parameters, ids::arpRate,         (float) s.rate);
+        setParameter (parameters, ids::arpFreeHz,       s.freeHz);
+        setParameter (parameters, ids::arpOctaves,      (float) s.octaves);
+        setParameter (parameters, ids::arpGate,         s.gate);
+
+        live.cells = s.cells;
+        live.lane = s.lane;
+        // A scene that differs only in its grid changes no parameter, so no listener fires.
+        patternChanged.store (true);
+    }
+
+    void SceneStore::selectScene (int index)
+    {
+        index = clampSceneIndex (index);
+        if (index == currentSceneIndex)
+            return;
+
+        scenes[(size_t) currentSceneIndex] = captureLiveScene();
+        quietFeedback();
+        applySceneToParameters (scenes[(size_t) index]);
+        currentSceneIndex = index;
+        patternChanged.store (true);
+    }
+
+    void SceneStore::replaceScenes (const std::vector<SceneRecord>& newScenes)
+    {
+        if (newScenes.empty())
+            return;
+
+        if (currentSceneIndex != 0)
+            scenes[(size_t) currentSceneIndex] = captureLiveScene();
+
+        const auto count = std::min (newScenes.size(), scenes.size());
+        std::copy (newScenes.begin(), newScenes.begin() + (std::ptrdiff_t) count, scenes.begin());
+
+        quietFeedback();
+        applySceneToParameters (scenes[0]);
+        currentSceneIndex = 0;
+        ++sceneRevision;
+        patternChanged.store (true);
+    }
+
+    void SceneStore::makeSceneVariation (int from, int to)
+    {
+        from = clampSceneIndex (from);
+        to = clampSceneIndex (to);
+        if (from == to)
+            return;
+
+        auto variation = from == currentSceneIndex ? captureLiveScene() : scenes[(size_t) from];
+        const auto spice = readFloat (parameters, ids::arpSpice);
+        const auto degrees = degreeCount();
+        mutateSceneRecord (variation, spice, degrees);
+        mutateSceneRecord (variation, spice, degrees);
+
+        if (to == currentSceneIndex)
+            applySceneToParameters (variation);
+        else
+            scenes[(size_t) to] = variation;
+
+        ++sceneRevision;
+        patternChanged.store (true);
+    }
+
+    int SceneStore::degreeCount() const
+    {
+        // With no key there is no scale to count, so degrees run over seven.
+        if (readInt (parameters, ids::root) == 0)
+            return 7;
+        return toneCount (readInt (parameters, ids::scale));
+    }
+
+    int SceneStore::activeMarkerAt (int step) const
+    {
+        if (step < 0)
+            return -1;
+
+        int best = -1;
+        for (int slot = 0; slot < numMarkerSlots; ++slot)
+        {
+            const auto& m = markers[(size_t) slot];
+            if (! m.enabled || m.actions.empty() || m.stepPos > step)
+                continue;
+
+            // ">=" so that of two markers at the same step the higher slot is in force.
+            if (best < 0 || m.stepPos >= markers[(size_t) best].stepPos)
+                best = slot;
+        }
+        return best;
+    }
+
+    int SceneStore::sceneTargetAt (int step) const
+    {
+        const auto slot = activeMarkerAt (step);
+        return slot < 0 ? -1 : markers[(size_t) slot].actions.front().sceneTarget;
+    }
+
+    int SceneStore::playingSceneIndex (int currentStep) const
+    {
+        const auto requested = hostSceneRequest.load();
+        if (isSceneIndex (requested))
+            return requested;
+
+        if (readBool (parameters, ids::arpArrangerEnabled))
+        {
+            // Target 16 ("whatever is selected") falls through to the current scene.
+            const auto target = sceneTargetAt (currentStep);
+            if (isSceneIndex (target))
+                return target;
+        }
+        return currentSceneIndex;
+    }
+
+    int SceneStore::freeMarkerSlot() const
+    {
+        for (int slot = 1; slot < numMarkerSlots; ++slot)
+            if (! markers[(size_t) slot].enabled)
+                return slot;
+        return -1;
+    }
+
     void SceneStore::resetMarkers()
     {
         for (auto& m : markers)
             m = MarkerSlot {};
         markers[0].enabled = true;
+        markers[0].stepPos = 0;
     }
-    void SceneStore::resolveChordRowTypes() {}
-    void SceneStore::quietFeedback() {}
-    void normaliseMarkers (MarkerTable&) {}
-    int markerNumber (const MarkerTable&, int slot, int) { return slot + 1; }
+
+    void SceneStore::resolveChordRowTypes()
+    {
+        const auto fromParameter = juce::jlimit (0, maxChordRowType, readInt (parameters, ids::arpChordRowType));
+        for (auto& s : scenes)
+            if (s.chordRowType < 0)
+                s.chordRowType = fromParameter;
+    }
+
+    void SceneStore::quietFeedback()
+    {
+        feedbackQuietUntil.store (juce::Time::getMillisecondCounter() + feedbackQuietMs);
+    }
+
+    void SceneStore::handleParameterChange (const juce::String& parameterID, float newValue)
+    {
+        if (parameterID == ids::arpSceneIndex)
+            hostSceneRequest.store (juce::jlimit (-1, numScenes - 1, (int) newValue - 1));
+
+        if (parameterID == ids::arpArrangerEnabled && newValue > 0.5f)
+            clearHostSceneRequest();
+
+        if (parameterID != ids::theme)
+            patternChanged.store (true);
+    }
+
+    void normaliseMarkers (MarkerTable& markers)
+    {
+        // Slot 0 is about to be forced on, so it gets the same repair as the enabled slots.
+        // Disabled slots are left as they are: nothing plays them.
+        for (size_t slot = 0; slot < markers.size(); ++slot)
+        {
+            auto& m = markers[slot];
+            if (! m.enabled && slot != 0)
+                continue;
+
+            if (m.actions.size() > (size_t) maxMarkerActions)
+                m.actions.resize ((size_t) maxMarkerActions);
+
+            if (m.actions.empty())
+                m.actions.push_back (defaultMarkerAction());
+
+            m.actions.front().kind = ActionKind::scene;
+            for (size_t i = 1; i < m.actions.size(); ++i)
+                if (m.actions[i].kind == ActionKind::scene)
+                    m.actions[i].kind = ActionKind::param;
+        }
+
+        markers[0].enabled = true;
+        markers[0].stepPos = 0;
+    }
+
+    int markerNumber (const MarkerTable& markers, int slot, int arrangementBars)
+    {
+        if (slot < 0 || slot >= numMarkerSlots)
+            return slot + 1;
+
+        const auto end = arrangementBars * stepsPerBar;
+        const auto& self = markers[(size_t) slot];
+        if (self.stepPos >= end)
+            return slot + 1;
+
+        int before = 0;
+        for (int other = 0; other < numMarkerSlots; ++other)
+        {
+            const auto& m = markers[(size_t) other];
+            if (other == slot || ! m.enabled || m.stepPos >= end)
+                continue;
+
+            if (m.stepPos < self.stepPos || (m.stepPos == self.stepPos && other < slot))
+                ++before;
+        }
+        return before + 1;
+    }
 }

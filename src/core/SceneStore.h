@@ -48,6 +48,13 @@ namespace zintolo
         // Silences parameter-change messages for the burst a load causes.
         void quietFeedback();
 
+        // The store's share of the processor's parameter listener (any thread): a host move
+        // of "arpsceneindex" requests that scene, switching the arranger on cancels the
+        // request, and every listened change except "theme" marks the pattern as changed.
+        // The processor adds its own reactions (synth controllers, theme file).
+        void handleParameterChange (const juce::String& parameterID, float newValue);
+        void clearHostSceneRequest() { hostSceneRequest.store (-1); }
+
         juce::AudioProcessorValueTreeState& parameters;
     };
 

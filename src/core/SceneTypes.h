@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/ParameterIds.h"
+
 #include <array>
+#include <cstddef>
 #include <vector>
 
 // Plain records of the scene bank and the arranger's marker table. Operations on them live in
@@ -81,6 +84,68 @@ namespace zintolo
         input = 0, bass, chordType, voicing, octave, arpOn, mode, rate, octaves, gate, swing, root, scale
     };
     inline constexpr int numParamKinds = 13;
+
+    // Value lists of the Param action kinds that have no parameter choice list of their own.
+    // A Param action's value is an index into its kind's list.
+    namespace paramvalues
+    {
+        inline constexpr std::array<const char*, 2> offOn { "Off", "On" };
+        inline constexpr std::array<const char*, 5> octave { "-2", "-1", "0", "+1", "+2" };
+        inline constexpr std::array<const char*, 6> octaves { "1", "2", "3", "4", "5", "6" };
+        inline constexpr std::array<const char*, 20> gate {
+            "5%", "10%", "15%", "20%", "25%", "30%", "35%", "40%", "45%", "50%",
+            "55%", "60%", "65%", "70%", "75%", "80%", "85%", "90%", "95%", "100%"
+        };
+        inline constexpr std::array<const char*, 21> swing {
+            "0%", "5%", "10%", "15%", "20%", "25%", "30%", "35%", "40%", "45%", "50%",
+            "55%", "60%", "65%", "70%", "75%", "80%", "85%", "90%", "95%", "100%"
+        };
+    }
+
+    struct ParamKindInfo
+    {
+        const char* name;
+        const char* const* values;
+        int valueCount;
+        int defaultIndex;   // taken when an action is created or its kind is changed
+    };
+
+    // Indexed by ParamKind. "Rate" leaves out the last rate ("Free"): a marker cannot switch
+    // to free-running steps.
+    inline constexpr std::array<ParamKindInfo, numParamKinds> paramKindTable { {
+        { "Input",      paramvalues::offOn.data(),         (int) paramvalues::offOn.size(),         1 },
+        { "Bass",       choices::bassModes.data(),         (int) choices::bassModes.size(),         0 },
+        { "Chord Type", choices::chordTypes.data(),        (int) choices::chordTypes.size(),        4 },
+        { "Voicing",    choices::voicings.data(),          (int) choices::voicings.size(),          0 },
+        { "Octave",     paramvalues::octave.data(),        (int) paramvalues::octave.size(),        2 },
+        { "Arp On",     paramvalues::offOn.data(),         (int) paramvalues::offOn.size(),         1 },
+        { "Mode",       choices::modes.data(),             (int) choices::modes.size(),             0 },
+        { "Rate",       choices::rates.data(),             choices::freeRateIndex,                  2 },
+        { "Octaves",    paramvalues::octaves.data(),       (int) paramvalues::octaves.size(),       0 },
+        { "Gate",       paramvalues::gate.data(),          (int) paramvalues::gate.size(),          9 },
+        { "Swing",      paramvalues::swing.data(),         (int) paramvalues::swing.size(),         0 },
+        { "Root",       choices::roots.data(),             (int) choices::roots.size(),             1 },
+        { "Scale",      choices::scales.data(),            (int) choices::scales.size(),            1 },
+    } };
+
+    // Out-of-range kinds (only met in damaged data) read as the nearest valid kind.
+    constexpr const ParamKindInfo& paramKindInfo (ParamKind kind)
+    {
+        const auto i = (int) kind;
+        return paramKindTable[(std::size_t) (i < 0 ? 0 : (i >= numParamKinds ? numParamKinds - 1 : i))];
+    }
+
+    constexpr const char* paramKindName (ParamKind kind)     { return paramKindInfo (kind).name; }
+    constexpr int paramKindValueCount (ParamKind kind)       { return paramKindInfo (kind).valueCount; }
+    constexpr int defaultParamValue (ParamKind kind)         { return paramKindInfo (kind).defaultIndex; }
+
+    // The text of a value index, or an empty string for an index outside the kind's list
+    // (stored param values are not clamped).
+    constexpr const char* paramValueName (ParamKind kind, int index)
+    {
+        const auto& info = paramKindInfo (kind);
+        return (index >= 0 && index < info.valueCount) ? info.values[index] : "";
+    }
 
     // Scene target 16 plays whatever scene is selected on the Arp tab.
     inline constexpr int sceneTargetSelected = 16;
