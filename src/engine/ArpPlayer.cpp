@@ -29,13 +29,14 @@ namespace zintolo
         constexpr double searchSlack = 1.0e-9;
     }
 
-    // One block on the host time line. Every event time is computed by timeOf and tested
-    // against [start, end) of the block; start and end are the integer sample positions of
-    // the block, so consecutive blocks tile the time line and each event lands in one block.
+    // One block on the host time line. An event at time T (samples, fractional) sounds at the
+    // whole sample nearest to T, and belongs to the block that holds that sample. The block
+    // start is an integer sample position and T - start is exact, so consecutive blocks tile
+    // the time line: every event lands in exactly one block, whatever the block sizes.
     struct ArpPlayer::Window
     {
         const RenderedPattern* pattern = nullptr;
-        double start = 0.0, end = 0.0;
+        double start = 0.0;
         int numSamples = 0;
         double sp16 = 0.0;
         double loop16 = 1.0;
@@ -51,23 +52,31 @@ namespace zintolo
             return (double) loop * loopSamples + swingWarp (*pattern, loopPosition, swing) * sp16;
         }
 
-        bool contains (double time) const noexcept { return time >= start && time < end; }
+        // Sample of a time, relative to the block start.
+        double sampleOf (double time) const noexcept { return std::floor (time - start + 0.5); }
+
+        bool contains (double time) const noexcept
+        {
+            const auto s = sampleOf (time);
+            return s >= 0.0 && s < (double) numSamples;
+        }
+
+        bool endsBefore (double time) const noexcept { return sampleOf (time) >= (double) numSamples; }
 
         int offsetOf (double time) const noexcept
         {
-            const auto o = std::floor (time - start + 0.5);
-            return (int) std::clamp (o, 0.0, (double) (numSamples - 1));
+            return (int) std::clamp (sampleOf (time), 0.0, (double) (numSamples - 1));
         }
 
         // 16th range of loop `loop` that can hold events of this block.
         double searchFrom (long long loop) const noexcept
         {
-            return (start - (double) loop * loopSamples) / sp16 - maxSwingDelay - searchSlack;
+            return (start - 1.0 - (double) loop * loopSamples) / sp16 - maxSwingDelay - searchSlack;
         }
 
         double searchTo (long long loop) const noexcept
         {
-            return (end - (double) loop * loopSamples) / sp16 + searchSlack;
+            return (start + numSamples + 1.0 - (double) loop * loopSamples) / sp16 + searchSlack;
         }
 
         // A loop position reduced below the loop length, counting the loops it skipped.
@@ -156,18 +165,20 @@ namespace zintolo
             // The loop position comes round, or the time line reaches the due time, whichever
             // is first: the loop position alone would hold a note for a whole new loop after
             // the loop got longer, the due time alone would hang a note after a jump back.
-            auto fireAt = p.dueSample < w.end ? std::max (p.dueSample, w.start) : w.end;
+            auto fire = ! w.endsBefore (p.dueSample);
+            auto fireAt = p.dueSample;
             for (auto loop = w.firstLoop; loop <= w.lastLoop; ++loop)
             {
                 const auto t = w.timeOf (loop, p.loopTime);
                 if (w.contains (t))
                 {
-                    fireAt = std::min (fireAt, t);
+                    fireAt = fire ? std::min (fireAt, t) : t;
+                    fire = true;
                     break;
                 }
             }
 
-            if (fireAt < w.end)
+            if (fire)
                 noteOff (out, w.channel, p.note, w.offsetOf (fireAt));
             else
                 syncedOffs[(size_t) kept++] = p;
@@ -185,7 +196,7 @@ namespace zintolo
 
         const auto offTime = std::max (w.timeOf (offLoop, offPosition), onTime);
 
-        if (offTime < w.end)
+        if (! w.endsBefore (offTime))
         {
             // A note that ends inside the block it starts in is released right here, after its
             // note-on, instead of waiting for its loop position to come round again.
@@ -270,13 +281,12 @@ namespace zintolo
         Window w;
         w.pattern = &pattern;
         w.start = block.position;
-        w.end = block.position + (double) block.numSamples;
         w.numSamples = block.numSamples;
         w.sp16 = block.samplesPer16th;
         w.loop16 = (double) std::max (pattern.length, 1);
         w.loopSamples = w.loop16 * w.sp16;
         w.firstLoop = (long long) std::floor (w.start / w.loopSamples) - 1;
-        w.lastLoop = (long long) std::floor (w.end / w.loopSamples);
+        w.lastLoop = (long long) std::floor ((w.start + (double) block.numSamples) / w.loopSamples);
         w.swing = block.swing;
         w.channel = clampChannel (block.channel);
         w.notesHeld = block.notesHeld;
@@ -312,7 +322,12 @@ namespace zintolo
         const auto phase1 = phase0 + (double) block.numSamples * hz / block.sampleRate;
         const auto samplesPerStep = block.sampleRate / hz;
 
-        // Blocks tile the phase as [phase0, phase1): offs and ticks alike.
+        // An event sounds at the sample nearest its phase, so the block holds the phases
+        // [phase0 - half a sample, phase1 - half a sample); consecutive blocks tile the phase
+        // and each tick and each off falls in exactly one block.
+        const auto halfSample = 0.5 * hz / block.sampleRate;
+        const auto lo = phase0 - halfSample, hi = phase1 - halfSample;
+
         auto offsetOf = [&] (double phase)
         {
             const auto o = std::floor ((phase - phase0) * samplesPerStep + 0.5);
@@ -323,8 +338,8 @@ namespace zintolo
         for (int i = 0; i < numFreeOffs; ++i)
         {
             const auto p = freeOffs[(size_t) i];
-            if (p.phase < phase1)
-                noteOff (out, channel, p.note, offsetOf (std::max (p.phase, phase0)));
+            if (p.phase < hi)
+                noteOff (out, channel, p.note, offsetOf (p.phase));
             else
                 freeOffs[(size_t) kept++] = p;
         }
@@ -333,7 +348,7 @@ namespace zintolo
         const auto& notes = pattern.notes;
 
         // Ticks fall on whole phases from 1: the first step sounds one tick after the start.
-        for (auto tick = std::max (std::ceil (phase0), 1.0); tick < phase1; tick += 1.0)
+        for (auto tick = std::max (std::ceil (lo), 1.0); tick < hi; tick += 1.0)
         {
             const auto onOffset = offsetOf (tick);
             const auto offPhase = tick + (double) block.gateFraction;
@@ -348,7 +363,7 @@ namespace zintolo
                 if (it->note < 0 || it->note > 127)
                     continue;
 
-                if (offPhase < phase1)
+                if (offPhase < hi)
                 {
                     noteOn (out, channel, it->note, it->velocity, onOffset);
                     noteOff (out, channel, it->note, std::max (onOffset, offsetOf (offPhase)));

@@ -1,0 +1,307 @@
+#include "ArpTestSupport.h"
+
+#include "engine/PatternBuffers.h"
+#include "engine/StepTiming.h"
+
+#include <gtest/gtest.h>
+
+using namespace zintolo;
+using namespace zintolo::test;
+
+namespace
+{
+    std::vector<int> pitches (const RenderedPattern& p, int count)
+    {
+        std::vector<int> out;
+        for (int i = 0; i < count && i < (int) p.notes.size(); ++i)
+            out.push_back (p.notes[(size_t) i].note);
+        return out;
+    }
+
+    RenderSnapshot cegSnapshot() { return snapshotHolding ({ 60, 64, 67 }); }
+}
+
+TEST (PatternRender, DefaultSceneWithCEGPlaysCMinorSixteenthsWithHalfGates)
+{
+    const auto p = render (cegSnapshot());
+
+    ASSERT_EQ (p.length, 48);
+    ASSERT_EQ (p.notes.size(), 48u);
+    EXPECT_EQ (pitches (p, 6), (std::vector<int> { 60, 63, 67, 60, 63, 67 }));
+
+    for (int i = 0; i < 48; ++i)
+    {
+        const auto& n = p.notes[(size_t) i];
+        EXPECT_DOUBLE_EQ (n.start, i);
+        EXPECT_DOUBLE_EQ (n.playLength, 0.5);
+        EXPECT_EQ (n.step, i);
+        EXPECT_EQ (n.stepIndex, i);
+        EXPECT_EQ (n.velocity, 100);
+        EXPECT_EQ (n.bassIndex, -1);
+        EXPECT_EQ (n.markerSlot, -1);
+    }
+    EXPECT_EQ (p.stepCount, 48);
+    ASSERT_EQ (p.segments.size(), 1u);
+    EXPECT_EQ (p.segments[0].start, 0);
+    EXPECT_EQ (p.segments[0].end, 48);
+    EXPECT_EQ (p.segments[0].root, 0);
+    EXPECT_FLOAT_EQ (p.segments[0].swing, -1.0f);
+}
+
+TEST (PatternRender, LoopLengthFollowsNoteOrderGridAndRate)
+{
+    struct Case { const char* what; int rate; int mode; int gridLength; int expectedLength; double playLength; };
+    const Case cases[] = {
+        { "1/16, Up, 16 columns: 48",             3,  0, 16, 48, 0.5 },
+        { "grid length 5: cycle 15 raised to 16",  3,  0,  5, 16, 0.5 },
+        { "1/8: 96",                               6,  0, 16, 96, 1.0 },
+        { "Random: one grid pass",                 3, 14, 16, 16, 0.5 },
+        { "1/8T: 48 x 1.332 rounded to 64",        4,  0, 16, 64, 1.332 * 0.5 },
+        { "1/32 plays legato: 24",                 0,  0, 16, 24, 0.5 },
+        { "Up-Down never returns to its reset state: one grid pass", 3, 2, 16, 16, 0.5 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto snap = cegSnapshot();
+        snap.live.rate = c.rate;
+        snap.live.mode = c.mode;
+        snap.live.gridLength = c.gridLength;
+        const auto p = render (snap);
+        EXPECT_EQ (p.length, c.expectedLength) << c.what;
+        ASSERT_FALSE (p.notes.empty()) << c.what;
+        EXPECT_NEAR (p.notes[0].playLength, c.playLength, 1e-9) << c.what;
+        EXPECT_LT (p.notes.back().start, (double) p.length) << c.what;
+    }
+}
+
+TEST (PatternRender, GridLengthFivePlaysColumnZeroOnTheLastStep)
+{
+    auto snap = cegSnapshot();
+    snap.live.gridLength = 5;
+    snap.live.columnKinds = columnKinds ([] { auto g = defaultGridCells(); g[stepRow][0] = 0; g[chordRow][0] = 1; return g; }());
+    const auto p = render (snap);
+
+    // Column 0 holds only a Chord cell: steps 0, 5, 10 and 15 sound the whole chord at once.
+    for (int step : { 0, 5, 10, 15 })
+    {
+        int count = 0;
+        for (const auto& n : p.notes)
+            if (n.step == step)
+                ++count;
+        EXPECT_EQ (count, 3) << "step " << step;
+    }
+    // ...and advance the note order once each, so step 1 plays the second note.
+    EXPECT_EQ (p.notes[3].note, 63);
+    EXPECT_EQ (p.notes[3].stepIndex, 1);
+    EXPECT_EQ (p.stepCount, 16);
+}
+
+TEST (PatternRender, RateEighthTripletGateOneLastsTheWholeStep)
+{
+    auto snap = cegSnapshot();
+    snap.live.rate = 4;
+    snap.live.gate = 1.0f;
+    const auto p = render (snap);
+    ASSERT_GE (p.notes.size(), 2u);
+    EXPECT_NEAR (p.notes[1].start, 1.332, 1e-12);
+    EXPECT_NEAR (p.notes[0].playLength, 1.332, 1e-12);
+    EXPECT_NEAR (p.notes[0].displayLength, 1.332, 1e-12);
+}
+
+TEST (PatternRender, NothingHeldGivesAnEmptyLoopOfOneBarOrTheArrangement)
+{
+    auto off = snapshotHolding ({});
+    RenderedPattern p;
+    renderPatternInto (p, off, 7);
+    EXPECT_EQ (p.length, 16);
+    EXPECT_TRUE (p.notes.empty());
+    EXPECT_TRUE (p.segments.empty());
+    EXPECT_EQ (p.stepCount, 7) << "the Free player's step count survives a gap";
+
+    auto on = snapshotHolding ({}, true);
+    on.live.bars = 3;
+    EXPECT_EQ (render (on).length, 48);
+}
+
+TEST (PatternRender, VelocityLaneSetsStepVelocitiesAndZeroPlaysAsOne)
+{
+    auto snap = cegSnapshot();
+    snap.laneMode = -1;
+    snap.liveLane = defaultLaneCells();
+    snap.liveLane[0] = 90;
+    snap.liveLane[1] = 0;
+    snap.liveLane[2] = 200;   // outside 0..127: no value
+    const auto p = render (snap);
+
+    for (const auto& n : p.notes)
+    {
+        const auto column = n.step % 16;
+        const int expected = column == 0 ? 90 : (column == 1 ? 1 : 100);
+        EXPECT_EQ (n.velocity, expected) << "step " << n.step;
+    }
+    EXPECT_TRUE (p.controllers.empty());
+}
+
+TEST (PatternRender, InputVelocityIsTheMeanOfHeldVelocities)
+{
+    auto snap = cegSnapshot();
+    snap.heldVelocities = { 50, 0, 70 };
+    EXPECT_EQ (render (snap).notes[0].velocity, 60);
+    snap.inputVelocity = false;
+    EXPECT_EQ (render (snap).notes[0].velocity, 100);
+}
+
+TEST (PatternRender, ControllerLaneSendsOnEverySixteenthWithAValue)
+{
+    auto snap = cegSnapshot();
+    snap.laneMode = 74;
+    snap.liveLane = defaultLaneCells();
+    snap.liveLane[0] = 127;
+    snap.liveLane[2] = 64;
+    auto p = render (snap);
+
+    ASSERT_EQ (p.controllers.size(), 6u);   // 48 steps: columns 0 and 2 of three grid passes
+    const int positions[] = { 0, 2, 16, 18, 32, 34 };
+    for (size_t i = 0; i < 6; ++i)
+    {
+        EXPECT_DOUBLE_EQ (p.controllers[i].position, positions[i]);
+        EXPECT_EQ (p.controllers[i].controller, 74);
+        EXPECT_EQ (p.controllers[i].value, i % 2 == 0 ? 127 : 64);
+    }
+    for (const auto& n : p.notes)
+        EXPECT_EQ (n.velocity, 100);
+
+    // At "1/8" the notes fall on every other 16th, the controllers still on every 16th.
+    snap.live.rate = 6;
+    snap.liveLane.fill (10);
+    p = render (snap);
+    EXPECT_EQ (p.length, 96);
+    EXPECT_EQ (p.controllers.size(), 96u);
+    EXPECT_EQ (p.notes.size(), 48u);
+
+    // Lane off: nothing.
+    snap.laneMode = -2;
+    EXPECT_TRUE (render (snap).controllers.empty());
+}
+
+TEST (PatternRender, GlobalTransposeMovesNotesAndDropsThoseLeavingTheRange)
+{
+    auto snap = cegSnapshot();
+    snap.globalTranspose = 24;
+    EXPECT_EQ (pitches (render (snap), 3), (std::vector<int> { 84, 87, 91 }));
+
+    auto low = snapshotHolding ({ 10 });
+    low.globalTranspose = -12;
+    const auto p = render (low);   // B flat major in C minor, 10 14 17: only 10 falls below 0
+    for (const auto& n : p.notes)
+        EXPECT_TRUE (n.note == 2 || n.note == 5) << n.note;
+    EXPECT_EQ (p.notes.size(), 32u);
+    EXPECT_EQ (p.segments[0].notes[0], 10) << "segments keep the untransposed chord";
+}
+
+TEST (PatternRender, DegreeCellsPlayScaleTonesInTheChordOctave)
+{
+    struct Case { int keyRoot; int held; int cellValue; int expected; };
+    const Case cases[] = {
+        { 0, 60, 1, 60 },    // tonic
+        { 0, 60, 3, 63 },    // minor third of C minor
+        { 0, 60, 8, 72 },    // octave
+        { 0, 72, 3, 75 },    // in the octave of the chord
+        { -1, 60, 2, 64 },   // no key: the second chord tone of C major
+        { -1, 60, 7, 67 },   // no key: capped at the top chord tone
+    };
+
+    for (const auto& c : cases)
+    {
+        auto snap = snapshotHolding ({ c.held });
+        snap.keyRoot = c.keyRoot;
+        GridCells g {};
+        g[degreeRow0].fill (c.cellValue);
+        snap.live.columnKinds = columnKinds (g);
+        const auto p = render (snap);
+        ASSERT_FALSE (p.notes.empty());
+        EXPECT_EQ (p.notes[0].note, c.expected) << "root " << c.keyRoot << " cell " << c.cellValue;
+    }
+}
+
+TEST (PatternRender, ColumnKindsKeepRowOrderAndAtMostFiveKinds)
+{
+    GridCells g {};
+    for (auto& row : g)
+        row[0] = 1;
+    g[degreeRow1][1] = 8;
+    g[degreeRow2][1] = -9;  // kind 0: skipped
+    g[rootRow][1] = 1;
+
+    const auto k = columnKinds (g);
+    EXPECT_EQ (k[0], (ColumnKindList { 10, 10, 10, 3, 1, 0 }));
+    EXPECT_EQ (k[1], (ColumnKindList { 17, 2, 0, 0, 0, 0 }));
+    EXPECT_FALSE (columnPlays (k[2]));
+}
+
+TEST (PatternRender, StepTimingTable)
+{
+    EXPECT_DOUBLE_EQ (stepLength16ths (1, 2.0f, 120.0), 0.668);
+    EXPECT_DOUBLE_EQ (stepLength16ths (13, 2.0f, 120.0), 16.0);
+    EXPECT_DOUBLE_EQ (stepLength16ths (99, 2.0f, 120.0), 16.0);
+    EXPECT_DOUBLE_EQ (stepLength16ths (14, 4.0f, 120.0), 2.0);   // 8 16ths per second, 4 steps
+    EXPECT_DOUBLE_EQ (playLength16ths (0.5, 0.05f), 0.5);
+    EXPECT_NEAR (playLength16ths (4.0, 0.01f), 0.2, 1e-6);
+    EXPECT_DOUBLE_EQ (displayLength16ths (1.0, 0.5f), 1.0);
+    EXPECT_DOUBLE_EQ (swingWarp (1.0, 0.5f), 1.25);
+    EXPECT_DOUBLE_EQ (swingWarp (2.0, 0.5f), 2.0);
+    EXPECT_DOUBLE_EQ (swingWarp (1.0, 1.0f), 1.5);
+    EXPECT_EQ (loopStepAt (-1.0, 6000.0, 48), 47);
+    EXPECT_EQ (loopStepAt (6000.0 * 49, 6000.0, 48), 1);
+}
+
+TEST (PatternRender, AutoplayAndPreviewSnapshots)
+{
+    SnapshotSources src;
+    src.parameters.rootIndex = 5;   // E
+    src.includeAutoplay = true;
+    auto snap = buildRenderSnapshot (src);
+    EXPECT_EQ (snap.heldNotes, (std::vector<int> { 64 }));
+    EXPECT_EQ (snap.keyRoot, 4);
+
+    src.heldNotes = { 50 };
+    src.heldVelocities = { 80 };
+    EXPECT_EQ (buildRenderSnapshot (src).heldNotes, (std::vector<int> { 50 }));
+
+    snap.live.inputEnabled = false;
+    const auto preview = previewSnapshot (snap);
+    EXPECT_EQ (preview.heldNotes, (std::vector<int> { 64 }));
+    EXPECT_TRUE (preview.live.inputEnabled);
+    snap.keyRoot = -1;
+    EXPECT_EQ (previewSnapshot (snap).heldNotes, (std::vector<int> { 60 }));
+}
+
+TEST (PatternBuffers, NeverRewritesTheBufferTheAudioThreadHolds)
+{
+    PatternBuffers buffers;
+    EXPECT_EQ (buffers.acquireForAudio(), nullptr);
+
+    const auto snap = cegSnapshot();
+    renderPattern (buffers, snap);
+    const auto* playing = buffers.acquireForAudio();
+    ASSERT_NE (playing, nullptr);
+    EXPECT_EQ (playing->version, 1);
+    const auto notesBefore = playing->notes.size();
+
+    // Two renders while the audio thread still plays the first: neither may touch it.
+    auto other = snapshotHolding ({ 62 });
+    renderPattern (buffers, other);
+    renderPattern (buffers, other);
+    EXPECT_NE (buffers.published(), playing);
+    EXPECT_EQ (playing->version, 1);
+    EXPECT_EQ (playing->notes.size(), notesBefore);
+    EXPECT_EQ (buffers.publicationCount(), 3);
+
+    // Identical renders still publish new versions.
+    const auto* next = buffers.acquireForAudio();
+    EXPECT_EQ (next->version, 3);
+    renderPattern (buffers, other);
+    EXPECT_EQ (buffers.published()->version, 4);
+    EXPECT_NE (buffers.published(), next);
+}
