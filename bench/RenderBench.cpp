@@ -1,0 +1,113 @@
+#include "engine/ArpPlayer.h"
+#include "engine/PatternBuffers.h"
+#include "engine/PatternRender.h"
+#include "engine/RenderSnapshot.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_audio_basics/juce_audio_basics.h>
+
+using namespace zintolo;
+
+namespace
+{
+    RenderSnapshot benchSnapshot (std::vector<int> held, bool arranger)
+    {
+        SnapshotSources src;
+        LivePattern live;
+        SceneBank scenes {};
+        MarkerTable markers = RenderSnapshot::defaultMarkers();
+        src.livePattern = &live;
+        src.scenes = &scenes;
+        src.markers = &markers;
+        src.parameters.arranger = arranger;
+        src.heldNotes = held;
+        src.heldVelocities.assign (held.size(), 100);
+        return buildRenderSnapshot (src);
+    }
+
+    // The default scene: "Up", "1/16", 16 columns, C E G held, arranger off (a 48-step loop).
+    RenderSnapshot defaultScene() { return benchSnapshot ({ 60, 64, 67 }, false); }
+
+    // 16 bars (256 steps) of an "11th" chord (6 notes) over 4 octaves, with a marker per bar.
+    RenderSnapshot sixteenBars (bool denseGrid)
+    {
+        auto s = benchSnapshot ({ 48, 55, 60, 64, 67, 71 }, true);
+        s.live.bars = 16;
+        s.live.chordType = 9;
+        s.live.octaves = 4;
+        if (denseGrid)
+        {
+            auto cells = defaultGridCells();
+            cells[chordRow].fill (1);
+            cells[degreeRow0].fill (3);
+            s.live.columnKinds = columnKinds (cells);
+        }
+        for (int bar = 0; bar < 11; ++bar)
+        {
+            auto& m = s.markers[(size_t) bar];
+            m.enabled = true;
+            m.stepPos = bar * 16;
+            MarkerAction a;
+            a.transposeAmount = bar % 7;
+            m.actions = { a };
+        }
+        s.laneMode = 74;
+        s.liveLane.fill (64);
+        return s;
+    }
+
+    void renderInto (benchmark::State& state, const RenderSnapshot& snap)
+    {
+        PatternBuffers buffers;
+        for (auto _ : state)
+        {
+            renderPattern (buffers, snap);
+            benchmark::DoNotOptimize (buffers.published());
+        }
+        state.counters["notes"] = (double) buffers.published()->notes.size();
+        state.counters["length"] = (double) buffers.published()->length;
+    }
+
+    void playBlocks (benchmark::State& state, const RenderSnapshot& snap)
+    {
+        constexpr int blockSize = 512;
+        constexpr double samplesPer16th = 6000.0;   // 120 BPM at 48 kHz
+
+        PatternBuffers buffers;
+        renderPattern (buffers, snap);
+        const auto* pattern = buffers.acquireForAudio();
+        ArpPlayer player;
+        juce::MidiBuffer midi;
+        midi.ensureSize (8192);
+        double position = 0.0;
+
+        for (auto _ : state)
+        {
+            midi.clear();
+            SyncedBlock block;
+            block.position = position;
+            block.numSamples = blockSize;
+            block.samplesPer16th = samplesPer16th;
+            block.lookBackStart = position / samplesPer16th;
+            block.swing = 0.3f;
+            block.channel = 1;
+            block.notesHeld = true;
+            player.playSynced (*pattern, block, midi);
+            benchmark::DoNotOptimize (midi.getNumEvents());
+            position += blockSize;
+        }
+        state.counters["notes"] = (double) pattern->notes.size();
+    }
+}
+
+static void BM_RenderDefaultScene (benchmark::State& state)       { renderInto (state, defaultScene()); }
+static void BM_RenderSixteenBars (benchmark::State& state)        { renderInto (state, sixteenBars (false)); }
+static void BM_RenderSixteenBarsDense (benchmark::State& state)   { renderInto (state, sixteenBars (true)); }
+static void BM_PlaySyncedDefaultScene (benchmark::State& state)   { playBlocks (state, defaultScene()); }
+static void BM_PlaySyncedSixteenBarsDense (benchmark::State& state) { playBlocks (state, sixteenBars (true)); }
+
+BENCHMARK (BM_RenderDefaultScene)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_RenderSixteenBars)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_RenderSixteenBarsDense)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_PlaySyncedDefaultScene)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_PlaySyncedSixteenBarsDense)->Unit (benchmark::kMicrosecond);
