@@ -164,20 +164,12 @@ void ZintoloAudioProcessor::registerListeners()
 // plug-in instance never opens it, so hosts keep full control of their projects.
 void ZintoloAudioProcessor::openStandaloneSettings()
 {
-    juce::PropertiesFile::Options options;
-    options.applicationName = "Zintolo";
-    options.filenameSuffix = "settings";
-    options.folderName = "Quobble Audio";
-    options.osxLibrarySubFolder = "Application Support";
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    settingsFile = std::make_unique<zintolo::GlobalSettings>();
 
-    settingsFile = std::make_unique<juce::PropertiesFile> (options);
-
-    const int themeIndex = juce::jlimit (0, 2, settingsFile->getIntValue ("themeIndex", 1));
-    zintolo::setParameter (parameters, ids::theme, (float) themeIndex);
+    zintolo::setParameter (parameters, ids::theme, (float) settingsFile->readThemeIndex());
     parameters.addParameterListener (ids::theme, this);
 
-    internalBpm.store (juce::jlimit (20.0, 300.0, settingsFile->getDoubleValue ("internalBpm", defaultTempo)));
+    internalBpm.store (settingsFile->readInternalBpm());
 }
 
 //==============================================================================
@@ -200,8 +192,7 @@ void ZintoloAudioProcessor::parameterChanged (const juce::String& parameterID, f
     }
     else if (settingsFile != nullptr && std::isfinite (newValue))
     {
-        settingsFile->setValue ("themeIndex", (int) newValue);
-        settingsFile->saveIfNeeded();
+        settingsFile->writeThemeIndex ((int) newValue);
     }
 }
 
@@ -210,10 +201,7 @@ void ZintoloAudioProcessor::setInternalBpm (double bpm)
     internalBpm.store (bpm);
 
     if (settingsFile != nullptr)
-    {
-        settingsFile->setValue ("internalBpm", bpm);
-        settingsFile->saveIfNeeded();
-    }
+        settingsFile->writeInternalBpm (bpm);
 }
 
 void ZintoloAudioProcessor::setStandalonePlaying (bool shouldPlay)

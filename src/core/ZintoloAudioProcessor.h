@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/GlobalSettings.h"
 #include "core/HeldNoteTracker.h"
 #include "core/SceneStore.h"
 #include "core/SeqLockedNotes.h"
@@ -216,7 +217,7 @@ private:
     juce::AudioProcessorValueTreeState parameters;
     zintolo::SceneStore sceneStore { parameters };
     RawParameters raw;
-    std::unique_ptr<juce::PropertiesFile> settingsFile;
+    std::unique_ptr<zintolo::GlobalSettings> settingsFile;   // standalone only
 
     zintolo::TransportState transport;
     std::atomic<double> publishedSampleRate { 0.0 };
