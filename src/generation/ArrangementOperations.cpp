@@ -188,8 +188,8 @@ namespace zintolo
                 const auto& section = sectionOf[(size_t) juce::jlimit (0, sections - 1, letter - 'A')];
                 m.actions.front().sceneTarget = section.scene;
 
-                // A marker already full of actions (only slot 0 can be, as Everything leaves
-                // it alone) keeps its own and plays the section without the change.
+                // Never beyond the action limit. Only slot 0 keeps actions of its own, and it
+                // always plays section A, which is never a parameter change.
                 if (section.paramChange && (int) m.actions.size() < maxMarkerActions)
                 {
                     MarkerAction a;
@@ -221,6 +221,7 @@ namespace zintolo
             float s;
             bool scenes;
             bool degrees;
+            std::array<bool, numScenes> usedAtStart {};
 
             MarkerSlot& marker (size_t i) { return store.markers[(size_t) slots[i]]; }
             int sceneOf (size_t i) const { return markerScene (store.markers[(size_t) slots[i]]); }
@@ -244,22 +245,30 @@ namespace zintolo
             return pairs;
         }
 
-        // The lowest scene slot no enabled marker plays and the Arp tab is not editing, or -1.
-        // Markers past the end count too: lengthening the arrangement brings them back.
-        int unusedSceneSlot (const SceneStore& store)
+        std::array<bool, numScenes> scenesInUse (const SceneStore& store)
         {
-            for (int scene = 0; scene < numScenes; ++scene)
+            std::array<bool, numScenes> used {};
+            for (const auto& m : store.markers)
             {
-                if (scene == store.currentSceneIndex)
-                    continue;
-
-                bool used = false;
-                for (const auto& m : store.markers)
-                    used = used || (m.enabled && markerScene (m) == scene);
-
-                if (! used)
-                    return scene;
+                const auto scene = markerScene (m);
+                if (m.enabled && scene >= 0 && scene < numScenes)
+                    used[(size_t) scene] = true;
             }
+            if (store.currentSceneIndex >= 0 && store.currentSceneIndex < numScenes)
+                used[(size_t) store.currentSceneIndex] = true;
+            return used;
+        }
+
+        // The lowest scene slot that no enabled marker plays and the Arp tab is not editing, or
+        // -1. Markers past the end count too: lengthening the arrangement brings them back. A
+        // scene that was in use when Mutate began stays protected even after an earlier move
+        // of the same Mutate retargeted its markers, so one press never loses a scene.
+        int unusedSceneSlot (const MutateContext& c)
+        {
+            const auto usedNow = scenesInUse (c.store);
+            for (int scene = 0; scene < numScenes; ++scene)
+                if (! usedNow[(size_t) scene] && ! c.usedAtStart[(size_t) scene])
+                    return scene;
             return -1;
         }
 
@@ -295,7 +304,7 @@ namespace zintolo
                     list.add (Move::retarget, retargetWeight);
                 if (! differingNeighbours (c).empty())
                     list.add (Move::swapNeighbours, swapWeight);
-                if (unusedSceneSlot (c.store) >= 0)
+                if (unusedSceneSlot (c) >= 0)
                     list.add (Move::newVariation, roundHalfAway (variationSpiceWeight * c.s) + variationFixedWeight);
             }
 
@@ -339,7 +348,7 @@ namespace zintolo
 
         void newVariation (MutateContext& c)
         {
-            const auto slot = unusedSceneSlot (c.store);
+            const auto slot = unusedSceneSlot (c);
             const auto i = (size_t) rng().nextInt ((int) c.slots.size());
             const auto target = c.sceneOf (i);
             const auto source = target == sceneTargetSelected ? c.store.currentSceneIndex : target;
@@ -446,6 +455,8 @@ namespace zintolo
 
         for (auto slot : c.slots)
             ensureAction (store.markers[(size_t) slot]);
+
+        c.usedAtStart = scenesInUse (store);
 
         if (! performOneMove (c))
             return { "Mutate: nothing to change", "action.mutate_arrange" };
