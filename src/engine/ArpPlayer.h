@@ -9,15 +9,6 @@ namespace juce { class MidiBuffer; }
 
 namespace zintolo
 {
-    inline constexpr int maxDisplayNotes = 32;
-
-    // The chord the editor shows as playing. Written by the audio thread, read as plain words.
-    struct DisplayChord
-    {
-        int count = 0;
-        std::array<int, maxDisplayNotes> notes {};
-    };
-
     // State of the "Free" rate clock, kept between blocks and reset on the arp's start edge.
     struct FreeRateState
     {
@@ -70,8 +61,9 @@ namespace zintolo
         bool hasSoundingNotes() const noexcept { return numSyncedOffs + numFreeOffs > 0; }
         int soundingCount (int note) const noexcept;
 
-        DisplayChord displayChord;
-        ChordNotes previousChord;   // Auto voicing memory of the audio-thread chord
+        // Auto voicing memory of the chord built on the audio thread. (The chord the editor shows
+        // as playing is published by the processor, which owns its cross-thread hand-off.)
+        ChordNotes previousChord;
 
     private:
         struct SyncedOff
