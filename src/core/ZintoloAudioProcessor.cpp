@@ -272,9 +272,7 @@ void ZintoloAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
         for (int note : soundingChord)
             deferredOffs.addEvent (juce::MidiMessage::noteOff (lastOutputChannel, note), 0);
 
-    freeRatePhase = 0.0;
-    freeRateStepCounter = 0;
-    freeRatePatternVersion = -1;
+    freeRate = {};
 
     arpWasPlaying = false;
     transportWasPlaying = false;
@@ -560,9 +558,7 @@ bool ZintoloAudioProcessor::playArpMode (juce::MidiBuffer& midi, int channel, co
     }
     else
     {
-        freeRatePhase = 0.0;
-        freeRateStepCounter = 0;
-        freeRatePatternVersion = -1;
+        freeRate = {};
         arpWasPlaying = true;
     }
 
@@ -676,15 +672,6 @@ void ZintoloAudioProcessor::setDisplayChord (const zintolo::ChordNotes& notes) n
 void ZintoloAudioProcessor::markPatternChanged() noexcept
 {
     sceneStore.patternChanged.store (true);
-}
-
-void ZintoloAudioProcessor::ArpPlayerStandIn::allNotesOff (juce::MidiBuffer* out, int channel) noexcept
-{
-    if (out != nullptr)
-        for (int note : soundingNotes)
-            out->addEvent (juce::MidiMessage::noteOff (juce::jlimit (1, 16, channel), note), 0);
-
-    soundingNotes.clear();
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 #include "core/SceneStore.h"
 #include "core/SeqLockedNotes.h"
 #include "core/TransportState.h"
+#include "engine/ArpPlayer.h"
 #include "engine/ChordBuilder.h"
 #include "engine/ChordNotes.h"
 
@@ -140,18 +141,6 @@ private:
         int transpose = 0;      // semitones
     };
 
-    // Stand-in for the arp player until pattern playback lands. It already carries the Auto
-    // voicing memory and the notes the arp has started, so panic, channel change, transport
-    // stop and arp-off release them through the same calls the real player will answer.
-    struct ArpPlayerStandIn
-    {
-        zintolo::ChordNotes previousChord;
-        zintolo::ChordNotes soundingNotes;
-
-        bool hasSoundingNotes() const noexcept { return ! soundingNotes.empty(); }
-        void allNotesOff (juce::MidiBuffer* out, int channel) noexcept;
-    };
-
     //==============================================================================
     void timerCallback() override;
     void handleAsyncUpdate() override;
@@ -231,7 +220,7 @@ private:
     bool previousStandalonePlaying = false;
 
     zintolo::HeldNoteTracker heldNotes;
-    ArpPlayerStandIn arpPlayer;
+    zintolo::ArpPlayer arpPlayer;   // sounding arp notes, pending offs, Auto voicing memory
     zintolo::ChordNotes soundingChord;
     int autoplayNote = -1;
     int lastOutputChannel = 0;
@@ -245,12 +234,10 @@ private:
     bool heldStartPending = false;
     double heldStartStep = 0.0;
 
-    double freeRatePhase = 0.0;
-    int freeRateStepCounter = 0;
-    int freeRatePatternVersion = -1;
+    zintolo::FreeRateState freeRate;   // the "Free" rate clock, reset on the arp's start edge
 
     std::atomic<int> currentStep { -1 };
-    zintolo::SeqLockedNotes displayChord;
+    zintolo::SeqLockedNotes displayChord;   // written by setDisplayChord, read by the editor
 
     std::array<std::atomic<float>, numSynthControllers> synthControllers;
     std::atomic<float> synthArpOff { 0.0f };
