@@ -240,7 +240,8 @@ namespace zintolo
         }
 
         // Parameter values that read as NaN or infinity would be pushed into the parameters
-        // unguarded; such entries are removed so those parameters keep their current value.
+        // unguarded; such entries are removed, so those parameters take their defaults like
+        // any parameter the blob does not mention.
         void dropNonFiniteParameterValues (juce::XmlElement& root)
         {
             for (auto* child = root.getFirstChildElement(); child != nullptr;)
