@@ -420,6 +420,13 @@ TEST (Processor, StandaloneRunsItsOwnTransportFromZeroOnEveryStart)
     h.proc().setInternalBpm (133.0);
     EXPECT_DOUBLE_EQ (zintolo::GlobalSettings (folder).readInternalBpm(), 133.0);
 
+    // The theme is remembered by the app, and does not re-render the pattern.
+    auto& flag = h.proc().getSceneStore().patternChanged;
+    flag.store (false);
+    h.set (ids::theme, 0.0f);
+    EXPECT_EQ (zintolo::GlobalSettings (folder).readThemeIndex(), 0);
+    EXPECT_FALSE (flag.load());
+
     unsetenv ("ZINTOLO_USER_DATA_DIR");
     folder.deleteRecursively();
 }
