@@ -15,6 +15,12 @@ namespace zintolo
     // The Arranger tab's mode selector.
     enum class ArrangeMode : int { everything = 0, scenesOnly = 1, degreesOnly = 2 };
 
+    // The selector's index as a mode; anything out of range counts as the nearest mode.
+    inline ArrangeMode arrangeModeFromIndex (int index)
+    {
+        return (ArrangeMode) juce::jlimit (0, 2, index);
+    }
+
     using InfoPoster = std::function<void (const InfoMessage&)>;
 
     // Builds a fresh arrangement: markers on the bar timeline, a song form with a scene per
