@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace zintolo
+{
+    // The audition synth has a single sound that plays every note on every channel.
+    class StandalonePluckSound : public juce::SynthesiserSound
+    {
+    public:
+        bool appliesToNote (int) override    { return true; }
+        bool appliesToChannel (int) override { return true; }
+    };
+}
