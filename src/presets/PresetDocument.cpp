@@ -47,9 +47,10 @@ namespace zintolo
             if (! isNumber (v))
                 return false;
             const auto d = (double) v;
-            if (! std::isfinite (d) || std::abs (d) > (double) std::numeric_limits<float>::max())
+            if (! std::isfinite (d))
                 return false;
-            out = (float) d;
+            constexpr auto largest = (double) std::numeric_limits<float>::max();
+            out = (float) juce::jlimit (-largest, largest, d);
             return true;
         }
 
