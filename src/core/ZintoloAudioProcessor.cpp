@@ -1,4 +1,5 @@
 #include "core/ZintoloAudioProcessor.h"
+#include "core/HostState.h"
 #include "core/ParameterAccess.h"
 #include "core/ParameterIds.h"
 #include "core/ZintoloParameters.h"
@@ -732,17 +733,22 @@ void ZintoloAudioProcessor::renderAuditionSynth (juce::AudioBuffer<float>& buffe
 
 void ZintoloAudioProcessor::applyFactoryDefaultPreset()
 {
+    presetLibrary.loadPresetById (zintolo::PresetLibrary::defaultPresetId);
 }
 
 //==============================================================================
+// The standalone app keeps no host state: there is no host to keep it, and its settings file
+// remembers the little that outlives a run.
 void ZintoloAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    juce::ignoreUnused (destData);
+    if (! runsStandalone)
+        zintolo::saveHostState (parameters, sceneStore, destData);
 }
 
 void ZintoloAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    juce::ignoreUnused (data, sizeInBytes);
+    if (! runsStandalone)
+        zintolo::restoreHostState (data, sizeInBytes, parameters, sceneStore);
 }
 
 juce::AudioProcessorEditor* ZintoloAudioProcessor::createEditor()

@@ -5,6 +5,7 @@
 #include "core/SceneStore.h"
 #include "core/SeqLockedNotes.h"
 #include "core/TransportState.h"
+#include "presets/PresetLibrary.h"
 #include "engine/ArpPlayer.h"
 #include "engine/ChordBuilder.h"
 #include "engine/ChordNotes.h"
@@ -60,6 +61,7 @@ public:
     //==============================================================================
     juce::AudioProcessorValueTreeState& getParameters() noexcept          { return parameters; }
     zintolo::SceneStore& getSceneStore() noexcept                         { return sceneStore; }
+    zintolo::PresetLibrary& getPresetLibrary() noexcept                   { return presetLibrary; }
     const zintolo::SceneStore& getSceneStore() const noexcept             { return sceneStore; }
     const zintolo::HeldNoteTracker& getHeldNoteTracker() const noexcept   { return heldNotes; }
 
@@ -205,6 +207,7 @@ private:
     const bool runsStandalone;
     juce::AudioProcessorValueTreeState parameters;
     zintolo::SceneStore sceneStore { parameters };
+    zintolo::PresetLibrary presetLibrary { parameters, sceneStore };
     RawParameters raw;
     std::unique_ptr<zintolo::GlobalSettings> settingsFile;   // standalone only
 
