@@ -1,5 +1,8 @@
 #include "support/HostRunner.h"
 
+#include <atomic>
+#include <thread>
+
 namespace zintolo::test
 {
     namespace
@@ -122,32 +125,34 @@ namespace zintolo::test
             return result;
         }
 
-        // Read as it comes, so a chatty host never blocks on a full pipe.
+        // Reading blocks until the host writes or exits; a watchdog ends a host that hangs.
+        std::atomic<bool> finished { false }, killed { false };
+        std::thread watchdog ([&]
+        {
+            const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+            while (! finished.load() && juce::Time::getMillisecondCounter() < deadline)
+                juce::Thread::sleep (20);
+
+            if (! finished.load())
+            {
+                killed = true;
+                process.kill();
+            }
+        });
+
         juce::MemoryOutputStream output;
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
         char buffer[4096];
 
-        for (;;)
-        {
-            const auto n = process.readProcessOutput (buffer, sizeof (buffer));
-            if (n > 0)
-            {
-                output.write (buffer, (size_t) n);
-                continue;
-            }
+        for (int n; (n = process.readProcessOutput (buffer, sizeof (buffer))) > 0;)
+            output.write (buffer, (size_t) n);
 
-            if (! process.isRunning())
-                break;
+        process.waitForProcessToFinish (timeoutMs);
+        finished = true;
+        watchdog.join();
 
-            if (juce::Time::getMillisecondCounter() > deadline)
-            {
-                process.kill();
-                output << "\n[killed after " << timeoutMs << " ms]";
-                break;
-            }
-
-            juce::Thread::sleep (5);
-        }
+        if (killed.load())
+            output << "\n[host killed after " << timeoutMs << " ms]";
 
         result.output = output.toString();
         result.exitCode = (int) process.getExitCode();
