@@ -1,3 +1,5 @@
+#include "core/ParameterIds.h"
+#include "core/ZintoloAudioProcessor.h"
 #include "engine/ArpPlayer.h"
 #include "engine/PatternBuffers.h"
 #include "engine/PatternRender.h"
@@ -5,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_events/juce_events.h>
 
 using namespace zintolo;
 
@@ -99,6 +102,83 @@ namespace
         state.counters["notes"] = (double) pattern->notes.size();
     }
 }
+
+namespace
+{
+    // A host transport that plays at 120 BPM and advances by hand.
+    struct BenchPlayHead : juce::AudioPlayHead
+    {
+        juce::int64 time = 0;
+
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setBpm (120.0);
+            info.setTimeInSamples (time);
+            info.setIsPlaying (true);
+            return info;
+        }
+    };
+
+    void setParameter (ZintoloAudioProcessor& p, const char* id, float value)
+    {
+        if (auto* param = p.getParameters().getParameter (id))
+            param->setValueNotifyingHost (param->convertTo0to1 (value));
+    }
+
+    // processBlock with the arp playing: 512 samples at 48 kHz.
+    void processBlocks (benchmark::State& state, bool largest)
+    {
+        constexpr int blockSize = 512;
+        ZintoloAudioProcessor processor;
+        BenchPlayHead head;
+        processor.setPlayHead (&head);
+
+        setParameter (processor, ids::arpEnabled, 1.0f);
+        setParameter (processor, ids::arpArrangerEnabled, largest ? 1.0f : 0.0f);
+        std::vector<int> held { 60, 64, 67 };
+
+        if (largest)
+        {
+            setParameter (processor, ids::arpLength, 15.0f);
+            setParameter (processor, ids::arpChordType, 9.0f);
+            setParameter (processor, ids::arpOctaves, 4.0f);
+            setParameter (processor, ids::arpCcLaneNumber, 74.0f);
+            auto& live = processor.getSceneStore().live;
+            live.cells[chordRow].fill (1);
+            live.cells[degreeRow0].fill (3);
+            live.lane.fill (64);
+            held = { 48, 55, 60, 64, 67, 71 };
+        }
+
+        processor.prepareToPlay (48000.0, blockSize);
+        juce::AudioBuffer<float> audio (2, blockSize);
+        juce::MidiBuffer midi;
+        midi.ensureSize (1 << 16);
+
+        for (auto n : held)
+            midi.addEvent (juce::MidiMessage::noteOn (1, n, (juce::uint8) 100), 0);
+        processor.processBlock (audio, midi);
+        head.time += blockSize;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+
+        for (auto _ : state)
+        {
+            midi.clear();
+            processor.processBlock (audio, midi);
+            benchmark::DoNotOptimize (midi.getNumEvents());
+            head.time += blockSize;
+        }
+
+        const auto* pattern = processor.getLivePattern().published();
+        state.counters["notes"] = pattern != nullptr ? (double) pattern->notes.size() : 0.0;
+    }
+}
+
+static void BM_ProcessBlockDefaultScene (benchmark::State& state)   { processBlocks (state, false); }
+static void BM_ProcessBlockLargestPattern (benchmark::State& state) { processBlocks (state, true); }
+BENCHMARK (BM_ProcessBlockDefaultScene)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ProcessBlockLargestPattern)->Unit (benchmark::kMicrosecond);
 
 static void BM_RenderDefaultScene (benchmark::State& state)       { renderInto (state, defaultScene()); }
 static void BM_RenderSixteenBars (benchmark::State& state)        { renderInto (state, sixteenBars (false)); }

@@ -3,6 +3,8 @@
 #include "core/ParameterAccess.h"
 #include "core/ParameterIds.h"
 #include "core/ZintoloParameters.h"
+#include "engine/PatternRender.h"
+#include "engine/StepTiming.h"
 
 #include <algorithm>
 #include <cmath>
@@ -321,6 +323,7 @@ void ZintoloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         markPatternChanged();
 
     const auto settings = readBlockSettings();
+    blockPattern = livePattern.acquireForAudio();
     synthArpOff.store (settings.arpEnabled ? 0.0f : 1.0f, std::memory_order_relaxed);
 
     injectAutoplay (midi, settings);
@@ -686,30 +689,206 @@ void ZintoloAudioProcessor::handleAsyncUpdate()
     rerenderIfNeeded();
 }
 
+zintolo::RenderSnapshot ZintoloAudioProcessor::makeRenderSnapshot (bool includeAutoplay) const
+{
+    using namespace zintolo;
+
+    SnapshotSources src;
+    auto& p = src.parameters;
+    const auto& tree = parameters;
+    p.chordType = readInt (tree, ids::arpChordType);
+    p.voicing = readInt (tree, ids::arpVoicing);
+    p.bass = readInt (tree, ids::arpAddBass);
+    p.octave = readInt (tree, ids::arpOctave);
+    p.mode = readInt (tree, ids::arpMode);
+    p.rate = readInt (tree, ids::arpRate);
+    p.freeHz = readFloat (tree, ids::arpFreeHz);
+    p.octaves = readInt (tree, ids::arpOctaves);
+    p.gate = readFloat (tree, ids::arpGate);
+    p.lengthIndex = readInt (tree, ids::arpLength);
+    p.inputEnabled = readBool (tree, ids::arpInputEnabled);
+    p.chordRowType = readInt (tree, ids::arpChordRowType);
+    p.gridLengthIndex = readInt (tree, ids::arpGridLength);
+    p.velocityMode = readInt (tree, ids::velocityMode);
+    p.rootIndex = readInt (tree, ids::root);
+    p.scale = readInt (tree, ids::scale);
+    p.globalTransposeIndex = readInt (tree, ids::globalTranspose);
+    p.ccLaneNumber = readInt (tree, ids::arpCcLaneNumber);
+    p.arranger = readBool (tree, ids::arpArrangerEnabled);
+    p.tempo = publishedBpm.load();
+    p.hostSceneRequest = sceneStore.hostSceneRequest.load();
+
+    src.scenes = &sceneStore.scenes;
+    src.currentSceneIndex = sceneStore.currentSceneIndex;
+    src.markers = &sceneStore.markers;
+    src.livePattern = &sceneStore.live;
+
+    const auto held = heldNotes.heldSnapshot();
+    src.heldNotes.assign (held.notes.begin(), held.notes.begin() + held.count);
+    src.heldVelocities.assign (held.velocities.begin(), held.velocities.begin() + held.count);
+    src.includeAutoplay = includeAutoplay;
+    return buildRenderSnapshot (src);
+}
+
+// Autoplay takes part in a render while it is switched on, whatever the transport does, so the
+// pattern is ready when the transport starts.
+bool ZintoloAudioProcessor::autoplayWantedInRender() const noexcept
+{
+    return runsStandalone ? standalonePlaying.load() : zintolo::readBool (parameters, zintolo::ids::autoplay);
+}
+
+// Only "Free" steps are measured in seconds, so only they change length with the tempo.
+bool ZintoloAudioProcessor::freeRateMayBeInUse() const noexcept
+{
+    using namespace zintolo;
+
+    if (readInt (parameters, ids::arpRate) == choices::freeRateIndex)
+        return true;
+
+    if (readBool (parameters, ids::arpArrangerEnabled))
+        for (const auto& scene : sceneStore.scenes)
+            if (scene.rate == choices::freeRateIndex)
+                return true;
+
+    return false;
+}
+
 void ZintoloAudioProcessor::rerenderIfNeeded()
 {
+    const auto revision = heldNotes.heldRevision();
+    const auto tempo = publishedBpm.load();
+    const bool changed = sceneStore.patternChanged.load() || revision != lastRenderHeldRevision;
+    const bool tempoMoved = std::abs (tempo - lastRenderTempo) > 0.01;
+
+    if (! changed && ! (tempoMoved && freeRateMayBeInUse()))
+        return;
+
+    sceneStore.patternChanged.store (false);
+    lastRenderHeldRevision = revision;
+    lastRenderTempo = tempo;
+
+    const auto snapshot = makeRenderSnapshot (autoplayWantedInRender());
+    zintolo::renderPattern (livePattern, snapshot);
+
+    if (previewWanted.load())
+        zintolo::renderPattern (previewPattern, zintolo::previewSnapshot (snapshot));
 }
 
 void ZintoloAudioProcessor::renderLivePattern (bool includeAutoplayNote)
 {
-    juce::ignoreUnused (includeAutoplayNote);
+    lastRenderHeldRevision = heldNotes.heldRevision();
+    lastRenderTempo = publishedBpm.load();
+    zintolo::renderPattern (livePattern, makeRenderSnapshot (includeAutoplayNote || autoplayWantedInRender()));
 }
 
 bool ZintoloAudioProcessor::playLivePattern (juce::MidiBuffer& midi, int channel, const BlockSettings& s, int numSamples) noexcept
 {
-    juce::ignoreUnused (midi, channel, s, numSamples);
+    using namespace zintolo;
+
+    const auto* pattern = blockPattern;
+    const auto perSixteenth = samplesPerSixteenth (transport);
+    if (pattern == nullptr || ! (perSixteenth > 0.0))
+        return false;
+
+    int step = -1;
+
+    if (s.rate == choices::freeRateIndex)
+    {
+        const auto phaseAtStart = freeRate.phase;
+
+        FreeBlock block;
+        block.hz = s.freeHz;
+        block.gateFraction = freeGateFraction (s.gate, s.freeHz, transport.bpm);
+        block.numSamples = numSamples;
+        block.sampleRate = transport.sampleRate;
+        block.channel = channel;
+        arpPlayer.playFree (*pattern, freeRate, block, midi);
+
+        const auto sixteenthsPerStep = stepLength16ths (choices::freeRateIndex, s.freeHz, transport.bpm);
+        step = (int) std::floor (sixteenthsPerStep * std::fmod (phaseAtStart, 16.0));
+    }
+    else
+    {
+        SyncedBlock block;
+        block.position = transport.samplePosition;
+        block.numSamples = numSamples;
+        block.samplesPer16th = perSixteenth;
+        block.lookBackStart = transport.samplePosition / perSixteenth;
+        block.swing = s.swing;
+        block.channel = channel;
+        block.notesHeld = ! heldNotes.isEmpty();
+
+        // The first key's notes were missed while its pattern rendered: look back to 20 ms
+        // (at most 0.45 of a 16th) before the block the key arrived in.
+        if (heldStartPending && ! pattern->notes.empty())
+        {
+            constexpr double catchUpSeconds = 0.02, maxCatchUpSixteenths = 0.45;
+            heldStartPending = false;
+            block.lookBackStart = heldStartStep - std::min (transport.sampleRate * catchUpSeconds / perSixteenth,
+                                                            maxCatchUpSixteenths);
+        }
+
+        arpPlayer.playSynced (*pattern, block, midi);
+        step = loopStepAt (transport.samplePosition, perSixteenth, pattern->length);
+    }
+
+    currentStep.store (step);
+
+    if (const auto* segment = segmentAt (*pattern, step))
+    {
+        setDisplayChord (segmentChord (*segment, 0));
+        return true;
+    }
+
     return false;
 }
 
 int ZintoloAudioProcessor::segmentRootAtCurrentStep() const noexcept
 {
-    return -1;
+    const auto* pattern = blockPattern;
+    const auto perSixteenth = zintolo::samplesPerSixteenth (transport);
+    if (pattern == nullptr || pattern->segments.empty() || ! (perSixteenth > 0.0))
+        return -1;
+
+    const auto step = zintolo::loopStepAt (transport.samplePosition, perSixteenth, pattern->length);
+    const auto* segment = zintolo::segmentAt (*pattern, step);
+    return segment != nullptr ? segment->root : -1;
 }
 
 bool ZintoloAudioProcessor::arrangerChordAtCurrentStep (int transpose, zintolo::ChordNotes& wanted, bool& segmentFound) noexcept
 {
-    juce::ignoreUnused (transpose, wanted, segmentFound);
-    return false;
+    const auto* pattern = blockPattern;
+    const auto perSixteenth = zintolo::samplesPerSixteenth (transport);
+    if (pattern == nullptr || pattern->segments.empty() || ! (perSixteenth > 0.0))
+        return false;
+
+    const auto step = zintolo::loopStepAt (transport.samplePosition, perSixteenth, pattern->length);
+    currentStep.store (step);
+
+    wanted.clear();
+    const auto* segment = zintolo::segmentAt (*pattern, step);
+    segmentFound = segment != nullptr;
+
+    if (segmentFound)
+    {
+        wanted = segmentChord (*segment, transpose);
+        setDisplayChord (segmentChord (*segment, 0));
+    }
+
+    return true;
+}
+
+// A segment's notes moved by a transpose, those leaving 0..127 dropped.
+zintolo::ChordNotes ZintoloAudioProcessor::segmentChord (const zintolo::PatternSegment& segment, int transpose) noexcept
+{
+    zintolo::ChordNotes notes;
+    for (int i = 0; i < segment.noteCount; ++i)
+    {
+        const auto n = segment.notes[(size_t) i] + transpose;
+        if (n >= 0 && n <= 127)
+            notes.push (n);
+    }
+    return notes;
 }
 
 void ZintoloAudioProcessor::prepareAuditionSynth (double sampleRate, int maximumBlockSize)

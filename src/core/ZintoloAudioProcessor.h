@@ -7,6 +7,8 @@
 #include "core/TransportState.h"
 #include "presets/PresetLibrary.h"
 #include "engine/ArpPlayer.h"
+#include "engine/PatternBuffers.h"
+#include "engine/RenderSnapshot.h"
 #include "engine/ChordBuilder.h"
 #include "engine/ChordNotes.h"
 
@@ -73,6 +75,18 @@ public:
 
     // The chord the editor shows on its "Playing:" line, at most 32 notes.
     zintolo::NoteSnapshot getDisplayChord() const noexcept { return displayChord.read(); }
+
+    // Rendered loops (message thread): the live pattern, which plays, and the fixed-root
+    // preview. Readers compare publicationCount() to notice a new render.
+    const zintolo::PatternBuffers& getLivePattern() const noexcept    { return livePattern; }
+    const zintolo::PatternBuffers& getPreviewPattern() const noexcept { return previewPattern; }
+
+    // The roll view asks for the fixed-root preview while it does not follow the held pitch.
+    void setPreviewWanted (bool shouldRender) noexcept
+    {
+        if (previewWanted.exchange (shouldRender) != shouldRender && shouldRender)
+            markPatternChanged();
+    }
 
     // Standalone transport (message thread).
     void setStandalonePlaying (bool shouldPlay);
@@ -193,6 +207,15 @@ private:
     // when there is no such pattern.
     bool arrangerChordAtCurrentStep (int transpose, zintolo::ChordNotes& wanted, bool& segmentFound) noexcept;
 
+    // Render helpers (message thread): the snapshot a render works from, whether autoplay takes
+    // part in it, and whether a tempo change can alter the pattern.
+    zintolo::RenderSnapshot makeRenderSnapshot (bool includeAutoplay) const;
+    bool autoplayWantedInRender() const noexcept;
+    bool freeRateMayBeInUse() const noexcept;
+
+    // A segment's notes moved by a transpose; notes leaving 0..127 are dropped.
+    static zintolo::ChordNotes segmentChord (const zintolo::PatternSegment& segment, int transpose) noexcept;
+
     // Seams, audition synth: preparation, the hard stop of a panic, the fade level that keeps
     // it rendering after it is switched off, and rendering the block's outgoing MIDI.
     void prepareAuditionSynth (double sampleRate, int maximumBlockSize);
@@ -238,6 +261,15 @@ private:
     double heldStartStep = 0.0;
 
     zintolo::FreeRateState freeRate;   // the "Free" rate clock, reset on the arp's start edge
+
+    // Rendered on the message thread, played here. The audio thread takes the live pattern
+    // once at the start of every block and uses that one for the whole block.
+    zintolo::PatternBuffers livePattern;
+    zintolo::PatternBuffers previewPattern;
+    std::atomic<bool> previewWanted { false };
+    const zintolo::RenderedPattern* blockPattern = nullptr;
+    int lastRenderHeldRevision = -1;
+    double lastRenderTempo = 0.0;
 
     std::atomic<int> currentStep { -1 };
     zintolo::SeqLockedNotes displayChord;   // written by setDisplayChord, read by the editor

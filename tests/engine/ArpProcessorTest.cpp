@@ -1,0 +1,149 @@
+// The arpeggiator inside the processor: renders published from the message thread, played on
+// the "audio" side block by block. Every note-on must get exactly one note-off whatever happens
+// between them, and playing must not allocate.
+
+#include "core/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <map>
+
+using namespace zintolo;
+using namespace zintolo::test;
+
+namespace
+{
+    // Note-ons minus note-offs per channel and note.
+    struct OnOffCount
+    {
+        std::map<std::pair<int, int>, int> open;
+        int ons = 0;
+
+        void add (const Events& events)
+        {
+            for (const auto& e : events)
+            {
+                const auto& m = e.message;
+                if (m.isNoteOn())  { ++open[{ m.getChannel(), m.getNoteNumber() }]; ++ons; }
+                if (m.isNoteOff()) --open[{ m.getChannel(), m.getNoteNumber() }];
+            }
+        }
+
+        std::map<std::pair<int, int>, int> unbalanced() const
+        {
+            std::map<std::pair<int, int>, int> out;
+            for (const auto& [key, n] : open)
+                if (n != 0)
+                    out[key] = n;
+            return out;
+        }
+    };
+
+    class ArpProcessor : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            h.set (ids::arpArrangerEnabled, 0.0f);
+            h.set (ids::arpEnabled, 1.0f);
+        }
+
+        // Lets the 30 Hz timer pick up what changed and publish the render.
+        static void letRenderHappen() { juce::MessageManager::getInstance()->runDispatchLoopUntil (80); }
+
+        // Blocks of varying size, from 1 sample up, for about `samples` samples.
+        void play (int samples)
+        {
+            static const int sizes[] = { 512, 1, 37, 2048, 480, 3, 1024, 333, 64, 8192, 7, 256 };
+            for (int done = 0; done < samples;)
+            {
+                const auto n = sizes[(size_t) (turn++ % (int) std::size (sizes))];
+                counts.add (h.run (n));
+                done += n;
+            }
+        }
+
+        ProcessorHarness h { 48000.0, 8192 };
+        OnOffCount counts;
+        int turn = 0;
+    };
+}
+
+TEST_F (ArpProcessor, PlaysTheRenderedPatternOnTheHostTimeline)
+{
+    h.press (60);
+    h.press (64);
+    h.press (67);
+    counts.add (h.run (512));
+    letRenderHappen();
+
+    const auto events = h.runFor (6000 * 4, 500);
+    EXPECT_EQ (noteOns (events), (std::vector<int> { 60, 63, 67, 60, 63 }));
+    EXPECT_EQ (h.proc().getCurrentStep(), (512 + 6000 * 4 - 500) / 6000 % 48);
+    EXPECT_EQ (h.allocations, 0);
+}
+
+struct Disturbance
+{
+    const char* what;
+    std::function<Events (ProcessorHarness&)> apply;   // returns the output of any block it ran
+};
+
+void PrintTo (const Disturbance& d, std::ostream* os) { *os << d.what; }
+
+class ArpProcessorDisturbed : public ArpProcessor, public ::testing::WithParamInterface<Disturbance> {};
+
+TEST_P (ArpProcessorDisturbed, EveryNoteOnGetsExactlyOneNoteOff)
+{
+    const auto& d = GetParam();
+
+    // Long notes, so plenty of them sound when the disturbance comes.
+    h.set (ids::arpGate, 1.0f);
+    h.set (ids::arpRate, 6.0f);      // "1/8"
+    h.set (ids::arpOctaves, 3.0f);
+    h.set (ids::arpCcLaneNumber, 74.0f);
+    h.press (60);
+    h.press (64);
+    h.press (67);
+    play (700);
+    letRenderHappen();
+    play (40000);
+
+    counts.add (d.apply (h));
+    play (5000);
+    letRenderHappen();
+    play (60000);
+
+    // Whatever is still sounding is released when the transport stops.
+    h.playHead.playing = false;
+    play (2000);
+    h.playHead.playing = true;
+
+    EXPECT_GE (counts.ons, 4) << d.what;
+    EXPECT_TRUE (counts.unbalanced().empty()) << d.what;
+    EXPECT_EQ (h.allocations, 0) << d.what;
+}
+
+INSTANTIATE_TEST_SUITE_P (Engine, ArpProcessorDisturbed, ::testing::Values (
+    Disturbance { "nothing", [] (ProcessorHarness&) { return Events {}; } },
+    Disturbance { "transport stop and start", [] (ProcessorHarness& p)
+        { p.playHead.playing = false; auto e = p.run (512); p.playHead.playing = true; return e; } },
+    Disturbance { "arp switched off and on", [] (ProcessorHarness& p)
+        { p.set (ids::arpEnabled, 0.0f); auto e = p.run (1000); p.set (ids::arpEnabled, 1.0f); return e; } },
+    Disturbance { "panic", [] (ProcessorHarness& p)
+        { p.proc().panicRequested = true; auto e = p.run (100); p.press (62); return e; } },
+    Disturbance { "channel change", [] (ProcessorHarness& p) { p.set (ids::midiChannel, 2.0f); return Events {}; } },
+    Disturbance { "pattern change", [] (ProcessorHarness& p) { p.set (ids::arpMode, 3.0f); p.set (ids::arpRate, 3.0f); return Events {}; } },
+    Disturbance { "shorter loop", [] (ProcessorHarness& p) { p.set (ids::arpGridLength, 1.0f); p.set (ids::arpOctaves, 1.0f); return Events {}; } },
+    Disturbance { "longer loop", [] (ProcessorHarness& p) { p.set (ids::arpRate, 13.0f); return Events {}; } },
+    Disturbance { "switch to Free", [] (ProcessorHarness& p) { p.set (ids::arpRate, 14.0f); p.set (ids::arpFreeHz, 20.0f); return Events {}; } },
+    Disturbance { "keys released", [] (ProcessorHarness& p) { p.release (60); p.release (64); p.release (67); return Events {}; } },
+    Disturbance { "host jumps back", [] (ProcessorHarness& p) { *p.playHead.timeInSamples -= 30000; return Events {}; } },
+    Disturbance { "host jumps ahead", [] (ProcessorHarness& p) { *p.playHead.timeInSamples += 123457; return Events {}; } }),
+    [] (const auto& info)
+    {
+        auto name = juce::String (info.param.what).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        return name.toStdString();
+    });
