@@ -82,6 +82,8 @@ struct HeldChordCase
     int channel;
 };
 
+void PrintTo (const HeldChordCase& c, std::ostream* os) { *os << c.name; }
+
 class HeldChord : public ChordMode, public ::testing::WithParamInterface<HeldChordCase> {};
 
 TEST_P (HeldChord, SustainsTheBuiltChordAndReleasesItWithTheKeys)

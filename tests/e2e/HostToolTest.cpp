@@ -33,6 +33,8 @@ struct BadInvocation
     const char* mentions;
 };
 
+void PrintTo (const BadInvocation& c, std::ostream* os) { *os << c.name; }
+
 class HostToolRejects : public HostTool, public ::testing::WithParamInterface<BadInvocation> {};
 
 TEST_P (HostToolRejects, WithExitCode2AndAReason)
@@ -62,6 +64,8 @@ struct ValueForm
     const char* id;
     const char* shownAs;
 };
+
+void PrintTo (const ValueForm& c, std::ostream* os) { *os << c.name; }
 
 class HostToolReadsValue : public HostTool, public ::testing::WithParamInterface<ValueForm> {};
 
