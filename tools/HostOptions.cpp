@@ -75,7 +75,7 @@ Exit codes: 0 ok, 1 a score action failed, 2 bad arguments, 3 plug-in not loaded
     juce::String parseHostOptions (const juce::StringArray& args, HostOptions& o)
     {
         juce::String holdNotes;
-        std::optional<TimeSpec> release;
+        std::optional<ScoreTime> release;
 
         for (int i = 0; i < args.size(); ++i)
         {

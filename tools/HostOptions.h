@@ -31,7 +31,7 @@ namespace zintolo::host
         std::vector<std::pair<juce::String, juce::String>> sets;  // --set ID=VALUE, in order
         Score score;
         bool renderRequested = false;
-        std::optional<TimeSpec> length;
+        std::optional<ScoreTime> length;
         double sampleRate = 48000.0;
         int blockSize = 512;
         std::optional<double> bpm;

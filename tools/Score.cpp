@@ -90,7 +90,7 @@ namespace zintolo::host
                     return error;
 
                 int next = 2;
-                TimeSpec duration;
+                ScoreTime duration;
 
                 if (word == "note")
                 {
@@ -281,7 +281,7 @@ namespace zintolo::host
         return note;
     }
 
-    std::optional<TimeSpec> parseTime (const juce::String& textIn)
+    std::optional<ScoreTime> parseTime (const juce::String& textIn)
     {
         const auto text = textIn.trim().toLowerCase();
         const auto numberEnd = text.indexOfAnyOf ("abcdefghijklmnopqrstuvwxyz");
@@ -291,34 +291,34 @@ namespace zintolo::host
         if (! isNumber (number))
             return std::nullopt;
 
-        TimeSpec time;
+        ScoreTime time;
         time.amount = number.getDoubleValue();
 
         if (! std::isfinite (time.amount))
             return std::nullopt;
 
-        if (unit.isEmpty() || unit == "b" || unit == "beat" || unit == "beats")  time.unit = TimeSpec::Unit::beats;
-        else if (unit == "bar" || unit == "bars")                                 time.unit = TimeSpec::Unit::bars;
-        else if (unit == "s" || unit == "sec")                                    time.unit = TimeSpec::Unit::seconds;
-        else if (unit == "ms")                                                    time.unit = TimeSpec::Unit::milliseconds;
-        else if (unit == "smp" || unit == "samples")                              time.unit = TimeSpec::Unit::samples;
+        if (unit.isEmpty() || unit == "b" || unit == "beat" || unit == "beats")  time.unit = ScoreTime::Unit::beats;
+        else if (unit == "bar" || unit == "bars")                                 time.unit = ScoreTime::Unit::bars;
+        else if (unit == "s" || unit == "sec")                                    time.unit = ScoreTime::Unit::seconds;
+        else if (unit == "ms")                                                    time.unit = ScoreTime::Unit::milliseconds;
+        else if (unit == "smp" || unit == "samples")                              time.unit = ScoreTime::Unit::samples;
         else return std::nullopt;
 
         return time;
     }
 
-    std::int64_t toSamples (const TimeSpec& time, const TimingContext& timing)
+    std::int64_t toSamples (const ScoreTime& time, const TimingContext& timing)
     {
         const auto samplesPerBeat = timing.sampleRate * 60.0 / timing.bpm;
 
         double samples = 0.0;
         switch (time.unit)
         {
-            case TimeSpec::Unit::beats:        samples = time.amount * samplesPerBeat; break;
-            case TimeSpec::Unit::bars:         samples = time.amount * beatsPerBar * samplesPerBeat; break;
-            case TimeSpec::Unit::seconds:      samples = time.amount * timing.sampleRate; break;
-            case TimeSpec::Unit::milliseconds: samples = time.amount * timing.sampleRate / 1000.0; break;
-            case TimeSpec::Unit::samples:      samples = time.amount; break;
+            case ScoreTime::Unit::beats:        samples = time.amount * samplesPerBeat; break;
+            case ScoreTime::Unit::bars:         samples = time.amount * beatsPerBar * samplesPerBeat; break;
+            case ScoreTime::Unit::seconds:      samples = time.amount * timing.sampleRate; break;
+            case ScoreTime::Unit::milliseconds: samples = time.amount * timing.sampleRate / 1000.0; break;
+            case ScoreTime::Unit::samples:      samples = time.amount; break;
         }
 
         return (std::int64_t) std::llround (samples);

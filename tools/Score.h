@@ -13,7 +13,7 @@ namespace zintolo::host
 {
     // A point or length on the render timeline, as written by the user. Beats are quarter notes
     // at the score tempo; a bar is four beats.
-    struct TimeSpec
+    struct ScoreTime
     {
         enum class Unit { beats, bars, seconds, milliseconds, samples };
 
@@ -35,15 +35,15 @@ namespace zintolo::host
 
     struct ScoreEvent
     {
-        TimeSpec time;
-        TimeSpec delay;          // added to `time`: the note-off of a "note" line
+        ScoreTime time;
+        ScoreTime delay;          // added to `time`: the note-off of a "note" line
         ScoreEventKind kind = ScoreEventKind::noteOn;
         int channel = 1;         // 1 to 16
         int data1 = 0;           // note, controller, program, bend (0 to 16383) or pressure
         int data2 = 0;           // velocity or controller value
         juce::String parameterId; // setParameter
         juce::String value;       // setParameter: the value as written
-        TimeSpec target;          // locate: new play-head position
+        ScoreTime target;          // locate: new play-head position
         int settleMs = 0;         // settle: wall-clock wait before the block at this time
         int line = 0;             // source line, for messages
     };
@@ -52,7 +52,7 @@ namespace zintolo::host
     {
         std::vector<ScoreEvent> events;
         std::optional<double> bpm;       // "bpm" line
-        std::optional<TimeSpec> length;  // "length" line
+        std::optional<ScoreTime> length;  // "length" line
     };
 
     // A score event resolved to the render timeline.
@@ -67,9 +67,9 @@ namespace zintolo::host
     std::optional<int> parseNoteName (const juce::String& text);
 
     // "2" or "2b" (beats), "1bar"/"3bars", "1.5s", "250ms", "48000smp". Empty when malformed.
-    std::optional<TimeSpec> parseTime (const juce::String& text);
+    std::optional<ScoreTime> parseTime (const juce::String& text);
 
-    std::int64_t toSamples (const TimeSpec& time, const TimingContext& timing);
+    std::int64_t toSamples (const ScoreTime& time, const TimingContext& timing);
 
     // Parses one score line into `score`. Blank lines and "#" comments are accepted and add
     // nothing. Returns an error message, empty on success.

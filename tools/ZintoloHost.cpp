@@ -107,7 +107,7 @@ namespace
 
     std::int64_t defaultLength (const std::vector<TimedEvent>& events, const TimingContext& timing)
     {
-        const auto bar = toSamples (TimeSpec { 1.0, TimeSpec::Unit::bars }, timing);
+        const auto bar = toSamples (ScoreTime { 1.0, ScoreTime::Unit::bars }, timing);
         std::int64_t last = 0;
 
         for (const auto& e : events)

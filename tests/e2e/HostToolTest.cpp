@@ -155,3 +155,34 @@ TEST_F (HostTool, WritesTheWholeRenderAsStereoWav)
     in.setPosition (34);
     EXPECT_EQ (in.readShort(), 24);     // bits per sample
 }
+
+struct PlayHeadCase
+{
+    const char* name;
+    juce::StringArray args;
+    bool expectNotes;
+};
+
+void PrintTo (const PlayHeadCase& c, std::ostream* os) { *os << c.name; }
+
+class HostToolPlayHead : public HostTool, public ::testing::WithParamInterface<PlayHeadCase> {};
+
+// The arp plays only while the host's transport runs; chord mode sounds either way. Without a
+// play head, JUCE's VST3 layer reports a stopped transport to the plug-in.
+TEST_P (HostToolPlayHead, TransportReachesThePlugin)
+{
+    const auto& c = GetParam();
+    auto args = c.args;
+    args.addArray ({ "--hold", "C4", "--length", "1bar" });
+
+    const auto run = host.run (args);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (! eventsOfType (run.events, "on").empty(), c.expectNotes) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P (E2e, HostToolPlayHead, ::testing::Values (
+    PlayHeadCase { "ArpWithTransportRunning", {}, true },
+    PlayHeadCase { "ArpWithTransportStopped", { "--stopped" }, false },
+    PlayHeadCase { "ArpWithoutPlayHead", { "--no-playhead" }, false },
+    PlayHeadCase { "ChordWithTransportStopped", { "--stopped", "--set", "arpenabled=0" }, true }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
