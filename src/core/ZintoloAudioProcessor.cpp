@@ -893,21 +893,33 @@ zintolo::ChordNotes ZintoloAudioProcessor::segmentChord (const zintolo::PatternS
 
 void ZintoloAudioProcessor::prepareAuditionSynth (double sampleRate, int maximumBlockSize)
 {
-    juce::ignoreUnused (sampleRate, maximumBlockSize);
+    auditionSynth.prepare (sampleRate, maximumBlockSize);
 }
 
 void ZintoloAudioProcessor::silenceAuditionSynth() noexcept
 {
+    auditionSynth.allNotesOff();
 }
 
 float ZintoloAudioProcessor::auditionFadeLevel() const noexcept
 {
-    return 0.0f;
+    return auditionSynth.fadeLevel();
 }
 
 void ZintoloAudioProcessor::renderAuditionSynth (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept
 {
-    juce::ignoreUnused (buffer, midi);
+    zintolo::AuditionSettings s;
+    s.cutoff    = zintolo::readFloat (parameters, ids::synthCutoff);
+    s.character = zintolo::readFloat (parameters, ids::synthCharacter);
+    s.envAmount = zintolo::readFloat (parameters, ids::synthEnvAmt);
+    s.ampDecay  = zintolo::readFloat (parameters, ids::synthAmpDecay);
+    s.space     = zintolo::readFloat (parameters, ids::synthSpace);
+    s.enabled   = isOn (raw.synthEnabled);
+    s.tempo     = transport.bpm;
+    for (size_t i = 0; i < s.controllers.size(); ++i)
+        s.controllers[i] = synthControllers[i].load (std::memory_order_relaxed);
+    s.arpOff = synthArpOff.load (std::memory_order_relaxed) > 0.5f;
+    auditionSynth.process (buffer, midi, s);
 }
 
 void ZintoloAudioProcessor::applyFactoryDefaultPreset()

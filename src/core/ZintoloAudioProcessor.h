@@ -11,6 +11,7 @@
 #include "engine/RenderSnapshot.h"
 #include "engine/ChordBuilder.h"
 #include "engine/ChordNotes.h"
+#include "synth/AuditionSynth.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <array>
@@ -276,6 +277,7 @@ private:
 
     std::array<std::atomic<float>, numSynthControllers> synthControllers;
     std::atomic<float> synthArpOff { 0.0f };
+    zintolo::AuditionSynth auditionSynth;   // 16 pluck voices, space effect and on/off fade
 
     // Note-offs that must go out after this block's input has been parsed: releases on a
     // channel change, and notes still sounding when the host re-prepared us.
