@@ -147,3 +147,26 @@ INSTANTIATE_TEST_SUITE_P (Engine, ArpProcessorDisturbed, ::testing::Values (
         auto name = juce::String (info.param.what).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
         return name.toStdString();
     });
+
+TEST_F (ArpProcessor, PlayingSceneFollowsTheMarkerInForce)
+{
+    h.set (ids::arpArrangerEnabled, 1.0f);
+    auto& store = h.proc().getSceneStore();
+    MarkerAction toScene3;
+    toScene3.sceneTarget = 2;
+    store.markers[1] = { true, 16, { toScene3 } };
+    store.patternChanged = true;
+
+    h.press (60);
+    counts.add (h.run (512));
+    letRenderHappen();
+
+    h.runFor (6000 * 15, 512);
+    EXPECT_EQ (h.proc().getCurrentStep(), 15);
+    EXPECT_EQ (store.playingSceneIndex (h.proc().getCurrentStep()), 0);
+
+    h.runFor (6000 * 2, 512);
+    EXPECT_EQ (h.proc().getCurrentStep(), 17);
+    EXPECT_EQ (store.playingSceneIndex (h.proc().getCurrentStep()), 2);
+    EXPECT_EQ (h.allocations, 0);
+}
