@@ -19,37 +19,6 @@ namespace zintolo
         int oneBased16 (int index) noexcept { return std::clamp (index + 1, 1, 16); }
     }
 
-    ColumnKinds columnKinds (const GridCells& cells) noexcept
-    {
-        ColumnKinds kinds {};
-
-        for (int c = 0; c < numGridColumns; ++c)
-        {
-            auto& list = kinds[(size_t) c];
-            int count = 0;
-
-            for (int row = 0; row < numGridRows && count < maxKindsPerColumn; ++row)
-            {
-                const auto v = cells[(size_t) row][(size_t) c];
-                if (v == 0)
-                    continue;
-
-                int kind = stepKindNone;
-                if (row <= degreeRow2)  kind = v + degreeKindBase;
-                else if (row == chordRow) kind = stepKindChord;
-                else if (row == stepRow)  kind = stepKindStep;
-                else                      kind = stepKindRoot;
-
-                if (kind == stepKindNone)
-                    continue;
-
-                list[(size_t) count++] = kind;
-            }
-        }
-
-        return kinds;
-    }
-
     ArpSettings sceneSettings (const SceneRecord& scene, const ArpSettings& live)
     {
         ArpSettings s = live;

@@ -71,7 +71,7 @@ namespace zintolo::test::arp
         return open;
     }
 
-    struct MarkerSpec
+    struct MarkerSetup
     {
         struct Action
         {
@@ -89,34 +89,34 @@ namespace zintolo::test::arp
         std::vector<Action> actions;
     };
 
-    inline MarkerSpec::Action scene (int degree = 0, bool carryOn = false, int target = 0)
+    inline MarkerSetup::Action scene (int degree = 0, bool carryOn = false, int target = 0)
     {
-        MarkerSpec::Action a;
+        MarkerSetup::Action a;
         a.sceneTarget = target;
         a.sceneContinue = carryOn;
         a.transposeAmount = degree;
         return a;
     }
 
-    inline MarkerSpec::Action param (int kind, int value)
+    inline MarkerSetup::Action param (int kind, int value)
     {
-        MarkerSpec::Action a;
+        MarkerSetup::Action a;
         a.kind = 1;
         a.paramKind = kind;
         a.paramValue = value;
         return a;
     }
 
-    inline MarkerSpec::Action transpose (int amount, int unit)
+    inline MarkerSetup::Action transpose (int amount, int unit)
     {
-        MarkerSpec::Action a;
+        MarkerSetup::Action a;
         a.kind = 2;
         a.transposeAmount = amount;
         a.transposeUnit = unit;
         return a;
     }
 
-    inline void replaceMarkers (juce::XmlElement& root, const std::vector<MarkerSpec>& markers)
+    inline void replaceMarkers (juce::XmlElement& root, const std::vector<MarkerSetup>& markers)
     {
         root.deleteAllChildElementsWithTagName ("Markers");
         auto* list = root.createNewChildElement ("Markers");

@@ -16,7 +16,7 @@ namespace
     protected:
         // Arranger on, four bars, "Up" 16ths of the default scene in the given key; C4 held
         // from the start and the transport stopped after `bars` bars.
-        HostRun play (const std::vector<MarkerSpec>& markers, const juce::StringArray& sets = {},
+        HostRun play (const std::vector<MarkerSetup>& markers, const juce::StringArray& sets = {},
                       int bars = 4, const std::function<void (juce::XmlElement&)>& moreEdits = {})
         {
             juce::StringArray all { "arparrangerenabled=1", "arplength=#3", "root=C", "scale=Major" };
