@@ -1,3 +1,5 @@
+#include "core/ParameterIds.h"
+#include "core/ZintoloAudioProcessor.h"
 #include "synth/AuditionSynth.h"
 #include "synth/PluckMath.h"
 #include "synth/TrapezoidalLowPass.h"
@@ -60,6 +62,60 @@ namespace
     void BM_AuditionSynthSustained (benchmark::State& state)   { runSynthBlocks (state, false); }
     BENCHMARK (BM_AuditionSynthRetriggered)->Unit (benchmark::kMicrosecond);
     BENCHMARK (BM_AuditionSynthSustained)->Unit (benchmark::kMicrosecond);
+
+    struct PlayingHead : juce::AudioPlayHead
+    {
+        juce::int64 time = 0;
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setBpm (120.0);
+            info.setTimeInSamples (time);
+            info.setIsPlaying (true);
+            return info;
+        }
+    };
+
+    // The whole processBlock with the synth on and space at 100 %: chord mode with six-note
+    // chords whose key changes every third block, so released chords keep ringing and all
+    // 16 voices stay busy, with voice stealing.
+    void BM_ProcessorBlockWithAuditionSynth (benchmark::State& state)
+    {
+        ZintoloAudioProcessor processor;
+        PlayingHead head;
+        processor.setPlayHead (&head);
+        processor.prepareToPlay (sampleRate, blockSize);
+        auto set = [&processor] (const char* id, float value)
+        {
+            auto* p = processor.getParameters().getParameter (id);
+            p->setValueNotifyingHost (p->convertTo0to1 (value));
+        };
+        set (zintolo::ids::arpEnabled, 0.0f);
+        set (zintolo::ids::arpChordType, 9.0f);   // "11th"
+        set (zintolo::ids::synthEnabled, 1.0f);
+        set (zintolo::ids::synthSpace, 1.0f);
+
+        juce::AudioBuffer<float> audio (2, blockSize);
+        juce::MidiBuffer midi;
+        midi.ensureSize (4096);
+        constexpr int keys[] { 48, 53, 55, 50 };
+        int block = 0, key = keys[0];
+
+        for (auto _ : state)
+        {
+            midi.clear();
+            if (block++ % 3 == 0)
+            {
+                midi.addEvent (juce::MidiMessage::noteOff (1, key), 0);
+                key = keys[(block / 3) % 4];
+                midi.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100), 0);
+            }
+            processor.processBlock (audio, midi);
+            head.time += blockSize;
+            benchmark::DoNotOptimize (audio.getReadPointer (0)[blockSize - 1]);
+        }
+    }
+    BENCHMARK (BM_ProcessorBlockWithAuditionSynth)->Unit (benchmark::kMicrosecond);
 
     // The per-sample filter of one voice side with the tangent from the C library and with
     // the polynomial the voice uses; the cutoff sweeps on every sample as under an envelope.
