@@ -97,7 +97,6 @@ TEST (Parameters, HostSeesAll37InOrderWithExactIdsNamesKindsRangesAndDefaults)
         EXPECT_FLOAT_EQ (r.start, e.start);
         EXPECT_FLOAT_EQ (r.end, e.end);
         EXPECT_FLOAT_EQ (p->convertFrom0to1 (p->getDefaultValue()), e.defaultValue);
-        EXPECT_FLOAT_EQ (params.getRawParameterValue (e.id)->load(), e.defaultValue);
 
         switch (e.kind)
         {

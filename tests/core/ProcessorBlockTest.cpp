@@ -239,18 +239,31 @@ TEST (Processor, NonNoteEventsPassThroughUnchangedInBothModes)
 }
 
 //==============================================================================
-TEST (Processor, ArpModePlaysNothingUntilAPatternIsPublishedButShowsTheChord)
+TEST (Processor, ArpModePlaysOnlyOnceAPatternForTheHeldNotesIsPublished)
 {
     ProcessorHarness h;
     h.press (60);
-    const auto out = h.runFor (48000);
-    EXPECT_TRUE (noteOns (out).empty());
+    const auto before = h.runFor (48000);
+    EXPECT_TRUE (noteOns (before).empty()) << "the render runs on the message thread, which has not run yet";
 
     const auto shown = h.proc().getDisplayChord();
     ASSERT_EQ (shown.count, 3);
     EXPECT_EQ (shown.notes[0], 60);
     EXPECT_EQ (shown.notes[1], 63);
     EXPECT_EQ (shown.notes[2], 67);
+
+    // Let the processor's timer re-render, as the host's message thread would.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+    const auto after = h.runFor (48000);
+    const auto ons = noteOns (after, 1);
+    ASSERT_FALSE (ons.empty());
+    for (int note : ons)
+        EXPECT_TRUE (note == 60 || note == 63 || note == 67) << note;
+
+    h.release (60);
+    h.runFor (4800);
+    EXPECT_EQ (h.ledger.sounding(), 0);
+    EXPECT_EQ (h.allocations, 0);
 }
 
 TEST (Processor, SwitchingTheArpOnReleasesTheSustainedChord)
