@@ -64,6 +64,7 @@ namespace zintolo
         // Panic: every voice stops at once, without release.
         void allNotesOff() noexcept;
 
+        // Voices holding a note, including those still releasing (tests and diagnostics).
         int soundingVoiceCount() const noexcept;
 
     private:
