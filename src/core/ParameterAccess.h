@@ -20,8 +20,9 @@ namespace zintolo
 
     inline int readInt (const juce::AudioProcessorValueTreeState& state, const char* id)
     {
+        // Huge or non-finite values must not reach the int cast (undefined behaviour).
         const auto v = rawParameter (state, id);
-        return std::isfinite (v) ? (int) v : 0;
+        return std::isfinite (v) ? (int) juce::jlimit (-1.0e6f, 1.0e6f, v) : 0;
     }
 
     inline float readFloat (const juce::AudioProcessorValueTreeState& state, const char* id)
