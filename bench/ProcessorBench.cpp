@@ -25,7 +25,7 @@ namespace
 
     void setParameter (ZintoloAudioProcessor& p, const char* id, float plainValue)
     {
-        auto* param = p.getParameters().getParameter (id);
+        auto* param = p.getValueTreeState().getParameter (id);
         param->setValueNotifyingHost (param->convertTo0to1 (plainValue));
     }
 

@@ -122,7 +122,7 @@ namespace
 
     void setParameter (ZintoloAudioProcessor& p, const char* id, float value)
     {
-        if (auto* param = p.getParameters().getParameter (id))
+        if (auto* param = p.getValueTreeState().getParameter (id))
             param->setValueNotifyingHost (param->convertTo0to1 (value));
     }
 

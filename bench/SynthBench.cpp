@@ -87,7 +87,7 @@ namespace
         processor.prepareToPlay (sampleRate, blockSize);
         auto set = [&processor] (const char* id, float value)
         {
-            auto* p = processor.getParameters().getParameter (id);
+            auto* p = processor.getValueTreeState().getParameter (id);
             p->setValueNotifyingHost (p->convertTo0to1 (value));
         };
         set (zintolo::ids::arpEnabled, 0.0f);

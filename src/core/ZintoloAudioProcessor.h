@@ -62,7 +62,8 @@ public:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     //==============================================================================
-    juce::AudioProcessorValueTreeState& getParameters() noexcept          { return parameters; }
+    // The parameter tree; getParameters() stays the host's flat list of the base class.
+    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept      { return parameters; }
     zintolo::SceneStore& getSceneStore() noexcept                         { return sceneStore; }
     zintolo::PresetLibrary& getPresetLibrary() noexcept                   { return presetLibrary; }
     const zintolo::SceneStore& getSceneStore() const noexcept             { return sceneStore; }

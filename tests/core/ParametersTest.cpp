@@ -71,9 +71,8 @@ namespace
 TEST (Parameters, HostSeesAll37InOrderWithExactIdsNamesKindsRangesAndDefaults)
 {
     ZintoloAudioProcessor processor;
-    auto& params = processor.getParameters();
-    // getParameters() on the processor is the value tree state; the host's list is the base's.
-    const auto& hostList = static_cast<juce::AudioProcessor&> (processor).getParameters();
+    auto& params = processor.getValueTreeState();
+    const auto& hostList = processor.getParameters();
 
     ASSERT_EQ (table.size(), 37u);
     ASSERT_EQ (hostList.size(), 37);
@@ -127,7 +126,7 @@ TEST (Parameters, HostSeesAll37InOrderWithExactIdsNamesKindsRangesAndDefaults)
 TEST (Parameters, ValueToTextShowsHertzAndPercentagesAndDefaultsElsewhere)
 {
     ZintoloAudioProcessor processor;
-    auto& params = processor.getParameters();
+    auto& params = processor.getValueTreeState();
 
     struct Case { const char* id; float value; const char* expected; };
     const Case cases[] {
@@ -155,7 +154,7 @@ TEST (Parameters, ValueToTextShowsHertzAndPercentagesAndDefaultsElsewhere)
 TEST (Parameters, TypedPercentagesReadBackAsFractions)
 {
     ZintoloAudioProcessor processor;
-    auto* p = processor.getParameters().getParameter ("synthspace");
+    auto* p = processor.getValueTreeState().getParameter ("synthspace");
 
     EXPECT_NEAR (p->convertFrom0to1 (p->getValueForText ("30%")), 0.3f, 1.0e-6f);
     EXPECT_NEAR (p->convertFrom0to1 (p->getValueForText ("75")), 0.75f, 1.0e-6f);
@@ -165,7 +164,7 @@ TEST (Parameters, TypedPercentagesReadBackAsFractions)
 TEST (Parameters, AreReadThroughRawValuesAfterAHostChange)
 {
     ZintoloAudioProcessor processor;
-    auto& params = processor.getParameters();
+    auto& params = processor.getValueTreeState();
     auto* scene = params.getParameter ("arpsceneindex");
 
     scene->setValueNotifyingHost (scene->convertTo0to1 (5.0f));

@@ -407,7 +407,7 @@ TEST (Processor, StandaloneRunsItsOwnTransportFromZeroOnEveryStart)
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
 
     ASSERT_TRUE (h.proc().isStandaloneInstance());
-    EXPECT_GT (h.proc().getParameters().getRawParameterValue (ids::synthEnabled)->load(), 0.5f);
+    EXPECT_GT (h.proc().getValueTreeState().getRawParameterValue (ids::synthEnabled)->load(), 0.5f);
 
     h.set (ids::arpEnabled, 0.0f);
     h.run();
@@ -487,7 +487,7 @@ TEST (Processor, ListenedParametersMarkThePatternChanged)
 
     for (auto* id : ids::listened)
     {
-        auto* p = h.proc().getParameters().getParameter (id);
+        auto* p = h.proc().getValueTreeState().getParameter (id);
         flag.store (false);
         p->setValueNotifyingHost (p->getValue() > 0.5f ? 0.0f : 1.0f);
         EXPECT_TRUE (flag.load()) << id;
@@ -496,7 +496,7 @@ TEST (Processor, ListenedParametersMarkThePatternChanged)
     // Parameters outside the list (the synth's sound, the theme in a plug-in) do not re-render.
     for (auto* id : { ids::synthCutoff, ids::theme, ids::arpSpice, ids::latch })
     {
-        auto* p = h.proc().getParameters().getParameter (id);
+        auto* p = h.proc().getValueTreeState().getParameter (id);
         flag.store (false);
         p->setValueNotifyingHost (p->getValue() > 0.5f ? 0.0f : 1.0f);
         EXPECT_FALSE (flag.load()) << id;

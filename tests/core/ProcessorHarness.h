@@ -106,14 +106,14 @@ namespace zintolo::test
 
         void set (const char* id, float plainValue)
         {
-            auto* p = processor->getParameters().getParameter (id);
+            auto* p = processor->getValueTreeState().getParameter (id);
             ASSERT_NE (p, nullptr) << id;
             p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
         }
 
         void setRaw (const char* id, float rawValue)
         {
-            processor->getParameters().getRawParameterValue (id)->store (rawValue);
+            processor->getValueTreeState().getRawParameterValue (id)->store (rawValue);
         }
 
         // The MIDI input of the next block: events at sample positions.

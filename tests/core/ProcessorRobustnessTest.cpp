@@ -25,7 +25,7 @@ namespace
     {
         for (auto* id : ids::allInHostOrder)
         {
-            auto* p = h.proc().getParameters().getParameter (id);
+            auto* p = h.proc().getValueTreeState().getParameter (id);
             p->setValueNotifyingHost (p->getDefaultValue());
         }
     }
@@ -121,7 +121,7 @@ TEST (ProcessorRobustness, HostValuesOutsideZeroToOneOrNaNAreHarmless)
     for (const float normalised : { std::numeric_limits<float>::quiet_NaN(), 2.0f, -1.0f, 1.0e30f })
     {
         for (auto* id : ids::allInHostOrder)
-            h.proc().getParameters().getParameter (id)->setValueNotifyingHost (normalised);
+            h.proc().getValueTreeState().getParameter (id)->setValueNotifyingHost (normalised);
         playSomeChords (h);
     }
 

@@ -26,12 +26,12 @@ namespace
             }
         }
 
-        void set (const char* id, float value) { setParameter (processor.getParameters(), id, value); }
+        void set (const char* id, float value) { setParameter (processor.getValueTreeState(), id, value); }
 
         std::vector<InfoMessage> consume()
         {
             return consumeTriggerRequests (processor.randomizeRequested, processor.mutateRequested,
-                                           processor.getParameters(), processor.getSceneStore());
+                                           processor.getValueTreeState(), processor.getSceneStore());
         }
     };
 }
@@ -55,7 +55,7 @@ TEST (HostTriggers, APulseWaitsForTheEditorAndRunsOnce)
     ASSERT_EQ (messages.size(), 1u);
     EXPECT_EQ (messages[0], (InfoMessage { "Randomized", "action.randomize" }));
     EXPECT_EQ (p.processor.getSceneStore().live.cells, defaultGridCells());
-    EXPECT_FALSE (readBool (p.processor.getParameters(), ids::arpRandomize));
+    EXPECT_FALSE (readBool (p.processor.getValueTreeState(), ids::arpRandomize));
 
     // The parameter fell back, so only a fresh rise asks again.
     p.blocks (2);
@@ -66,5 +66,5 @@ TEST (HostTriggers, APulseWaitsForTheEditorAndRunsOnce)
     const auto again = p.consume();
     ASSERT_EQ (again.size(), 1u);
     EXPECT_EQ (again[0].text, "Mutated");
-    EXPECT_FALSE (readBool (p.processor.getParameters(), ids::arpMutate));
+    EXPECT_FALSE (readBool (p.processor.getValueTreeState(), ids::arpMutate));
 }

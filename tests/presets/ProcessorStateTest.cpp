@@ -53,7 +53,7 @@ TEST_F (ProcessorStateTest, StartsWithTheDefaultPreset)
     for (size_t i = 1; i < store.markers.size(); ++i)
         EXPECT_FALSE (store.markers[i].enabled);
 
-    const auto& params = p->getParameters();
+    const auto& params = p->getValueTreeState();
     EXPECT_EQ (readInt (params, ids::root), 1);
     EXPECT_FALSE (readBool (params, ids::arpArrangerEnabled));
     EXPECT_NEAR (readFloat (params, ids::synthSpace), 0.4f, 1.0e-6f);
@@ -68,7 +68,7 @@ TEST_F (ProcessorStateTest, PluginStateRoundTripsThroughTheProcessor)
     auto& store = source->getSceneStore();
     store.selectScene (1);
     store.live.cells[2][7] = 5;
-    setParameter (source->getParameters(), ids::midiChannel, 9.0f);
+    setParameter (source->getValueTreeState(), ids::midiChannel, 9.0f);
 
     juce::MemoryBlock blob;
     source->getStateInformation (blob);
@@ -81,7 +81,7 @@ TEST_F (ProcessorStateTest, PluginStateRoundTripsThroughTheProcessor)
     EXPECT_EQ (target->getSceneStore().live, store.live);
     EXPECT_EQ (target->getSceneStore().currentSceneIndex, 1);
     for (auto* id : ids::allInHostOrder)
-        EXPECT_EQ (rawParameter (target->getParameters(), id), rawParameter (source->getParameters(), id)) << id;
+        EXPECT_EQ (rawParameter (target->getValueTreeState(), id), rawParameter (source->getValueTreeState(), id)) << id;
 }
 
 TEST_F (ProcessorStateTest, TheStandaloneAppKeepsNoHostState)
@@ -98,10 +98,10 @@ TEST_F (ProcessorStateTest, TheStandaloneAppKeepsNoHostState)
     EXPECT_EQ (blob.getSize(), 0u);
 
     const auto scenes = app->getSceneStore().scenes;
-    const auto arranger = readBool (app->getParameters(), ids::arpArrangerEnabled);
+    const auto arranger = readBool (app->getValueTreeState(), ids::arpArrangerEnabled);
     app->setStateInformation (pluginBlob.getData(), (int) pluginBlob.getSize());
     expectSameScenes (app->getSceneStore().scenes, scenes);
-    EXPECT_EQ (readBool (app->getParameters(), ids::arpArrangerEnabled), arranger);
+    EXPECT_EQ (readBool (app->getValueTreeState(), ids::arpArrangerEnabled), arranger);
 }
 
 TEST_F (ProcessorStateTest, TheStandaloneAppReadsItsSettingsClamped)
@@ -113,7 +113,7 @@ TEST_F (ProcessorStateTest, TheStandaloneAppReadsItsSettingsClamped)
     }
     auto app = makeProcessor (true);
     EXPECT_DOUBLE_EQ (app->getInternalBpm(), 300.0);
-    EXPECT_EQ (readInt (app->getParameters(), ids::theme), 0);
+    EXPECT_EQ (readInt (app->getValueTreeState(), ids::theme), 0);
 
     // The tempo setter stores what it is given and persists it.
     app->setInternalBpm (512.0);
@@ -124,7 +124,7 @@ TEST_F (ProcessorStateTest, TheStandaloneAppReadsItsSettingsClamped)
     const auto modified = GlobalSettings (folder).getFile().getLastModificationTime();
     auto plugin = makeProcessor (false);
     plugin->setInternalBpm (90.0);
-    setParameter (plugin->getParameters(), ids::theme, 1.0f);
+    setParameter (plugin->getValueTreeState(), ids::theme, 1.0f);
     EXPECT_EQ (GlobalSettings (folder).getFile().getLastModificationTime(), modified);
     EXPECT_DOUBLE_EQ (GlobalSettings (folder).readInternalBpm(), 300.0);
 }

@@ -46,7 +46,7 @@ namespace zintolo::test
 
             void set (const char* id, float value)
             {
-                auto* p = processor->getParameters().getParameter (id);
+                auto* p = processor->getValueTreeState().getParameter (id);
                 ASSERT_NE (p, nullptr) << id;
                 p->setValueNotifyingHost (p->convertTo0to1 (value));
             }
