@@ -1,4 +1,5 @@
 #include "GenerationFixture.h"
+#include "SeededRandom.h"
 
 #include "generation/ArrangementGenerator.h"
 #include "generation/ArrangementOperations.h"
@@ -11,7 +12,7 @@ using zintolo::testing::GenerationTest;
 
 namespace
 {
-    void seed (juce::int64 value) { juce::Random::getSystemRandom().setSeed (value); }
+    void seed (juce::int64 value) { zintolo::testing::seedSystemRandom (value); }
 
     template <size_t N>
     std::map<std::string, int> weightsOf (const std::array<arrangegen::WeightedForm, N>& forms)

@@ -6,6 +6,7 @@
 #include "core/ParameterIds.h"
 #include "core/SceneStore.h"
 #include "core/ZintoloParameters.h"
+#include "SeededRandom.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -48,7 +49,7 @@ namespace zintolo::testing
         juce::AudioProcessorValueTreeState& params = host.parameters;
         SceneStore store { host.parameters };
 
-        static void seed (juce::int64 value) { juce::Random::getSystemRandom().setSeed (value); }
+        static void seed (juce::int64 value) { seedSystemRandom (value); }
 
         void set (const char* id, float value) { setParameter (params, id, value); }
         int readI (const char* id) const { return readInt (params, id); }

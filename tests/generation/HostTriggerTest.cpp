@@ -5,6 +5,8 @@
 #include "core/ZintoloAudioProcessor.h"
 #include "generation/SceneOperations.h"
 
+#include "SeededRandom.h"
+
 using namespace zintolo;
 
 namespace
@@ -44,7 +46,7 @@ TEST (HostTriggers, APulseWaitsForTheEditorAndRunsOnce)
     p.set (ids::arpRandomizeScope, 1);    // "Step Grid"
     p.set (ids::arpSpice, 0.0f);
     p.processor.getSceneStore().live.cells = GridCells {};
-    juce::Random::getSystemRandom().setSeed (1);
+    zintolo::testing::seedSystemRandom (1);
 
     p.set (ids::arpRandomize, 1.0f);
     p.blocks (8);

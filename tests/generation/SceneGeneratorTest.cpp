@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "SeededRandom.h"
+
 #include "generation/GenerationMath.h"
 #include "generation/SceneGenerator.h"
 
@@ -11,7 +13,7 @@ using scenegen::ColumnKind;
 
 namespace
 {
-    void seed (juce::int64 value) { juce::Random::getSystemRandom().setSeed (value); }
+    void seed (juce::int64 value) { zintolo::testing::seedSystemRandom (value); }
 
     GridCells gridWithColumn (ColumnKind kind)
     {
@@ -27,6 +29,18 @@ namespace
         }
         return g;
     }
+}
+
+// The tests below rely on seeds to make their runs repeatable; JUCE's setSeed leaves the
+// system generator alone, so this checks that the seeding the tests use really takes hold.
+TEST (SeededGeneration, ASeedRepeatsARun)
+{
+    seed (77);
+    const auto first = generateLane();
+    const auto firstCodes = generateGridCodes (0.8f, 7);
+    seed (77);
+    EXPECT_EQ (generateLane(), first);
+    EXPECT_EQ (generateGridCodes (0.8f, 7), firstCodes);
 }
 
 // ---- spice helpers ------------------------------------------------------------------------
