@@ -227,8 +227,16 @@ namespace zintolo
             const auto loop = (long long) std::ceil ((from - n.start) / lambda);
             const auto begin = n.start + lambda * (double) loop;
 
-            if (from <= begin && begin < a && a < begin + n.playLength)
-                startNote (pattern, w, n, loop, w.start, 0, out);
+            if (! (from <= begin && begin < a && a < begin + n.playLength))
+                continue;
+
+            // Swing can push a note that began on the grid before this block into this block
+            // or a later one; the windows strike it there, so catching it up would strike it
+            // twice.
+            if (w.sampleOf (w.timeOf (loop, n.start)) >= 0.0)
+                continue;
+
+            startNote (pattern, w, n, loop, w.start, 0, out);
         }
     }
 

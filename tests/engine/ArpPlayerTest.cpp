@@ -442,3 +442,49 @@ TEST (ArpPlayer, SwitchingBetweenFreeAndSyncedReleasesTheOtherPlayersNotes)
     EXPECT_EQ (events.back().channel, 3);
     EXPECT_FALSE (player.hasSoundingNotes());
 }
+
+// Swing delays odd 16ths past their grid position. A note whose grid start lies just before the
+// first playable block but whose swung start falls inside it or later is played by the block
+// itself; catching it up as well would strike it twice.
+TEST (ArpPlayerSynced, CatchUpUnderSwingStrikesEveryNoteOnce)
+{
+    const auto pattern = render (snapshotHolding ({ 60, 64, 67 }));
+
+    struct Case { const char* what; double blockStart16; int blockSize; };
+    const Case cases[] = {
+        { "swung start inside the first block", 11.1, 2048 },
+        { "swung start in a later block",       11.1, 64 },
+    };
+
+    for (const auto& c : cases)
+    {
+        ArpPlayer player;
+        juce::MidiBuffer buffer;
+        std::vector<MidiEvent> events;
+        auto pos = c.blockStart16 * sp16;
+
+        for (int b = 0; pos < 13.0 * sp16; ++b, pos += c.blockSize)
+        {
+            buffer.clear();
+            SyncedBlock block;
+            block.position = pos;
+            block.numSamples = c.blockSize;
+            block.samplesPer16th = sp16;
+            block.lookBackStart = b == 0 ? 10.3 - 0.45 : pos / sp16;
+            block.swing = 0.5f;
+            block.notesHeld = true;
+            player.playSynced (pattern, block, buffer);
+            collect (buffer, (long long) pos, events);
+        }
+
+        // Step 11 (67) swings to 11.25, step 12 (60) stays on 12.
+        const auto ons = ofKind (events, 0x90);
+        EXPECT_EQ (ons.size(), 2u) << c.what;
+        if (ons.size() < 2)
+            continue;
+        EXPECT_EQ (ons[0].data1, 67) << c.what;
+        EXPECT_EQ (ons[0].time, (long long) (11.25 * sp16)) << c.what;
+        EXPECT_EQ (ons[1].data1, 60) << c.what;
+        EXPECT_EQ (ons[1].time, 12 * (long long) sp16) << c.what;
+    }
+}
