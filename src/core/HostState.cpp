@@ -148,27 +148,23 @@ namespace zintolo
                 m.actions.push_back (a);
         }
 
-        // Host-state marker rules: besides the common ones, an older Degree action after the
-        // first is folded into the marker's own degree (the first action's amount).
-        void normaliseHostMarker (MarkerSlot& m)
+        // Older blobs carry Degree actions after the first; the host state folds each into the
+        // marker's own degree (the first action's amount) and keeps it as a Param action.
+        // Runs after the common normalisation, so the first action exists and is the Scene.
+        void foldDegreeActions (MarkerSlot& m)
         {
-            if (m.actions.empty())
-                m.actions.push_back (MarkerAction {});
+            if (! m.enabled || m.actions.empty())
+                return;
 
             auto& first = m.actions.front();
-            first.kind = ActionKind::scene;
             for (size_t i = 1; i < m.actions.size(); ++i)
             {
                 auto& a = m.actions[i];
-                if (a.kind == ActionKind::scene)
-                {
-                    a.kind = ActionKind::param;
-                }
-                else if (a.kind == ActionKind::degree)
-                {
-                    first.transposeAmount = juce::jlimit (0, 6, first.transposeAmount + a.transposeAmount);
-                    a.kind = ActionKind::param;
-                }
+                if (a.kind != ActionKind::degree)
+                    continue;
+
+                first.transposeAmount = juce::jlimit (0, 6, first.transposeAmount + a.transposeAmount);
+                a.kind = ActionKind::param;
             }
         }
 
@@ -381,14 +377,9 @@ namespace zintolo
             }
         }
 
+        normaliseMarkers (markers);
         for (auto& m : markers)
-            if (m.enabled)
-                normaliseHostMarker (m);
-
-        markers[0].enabled = true;
-        markers[0].stepPos = 0;
-        if (markers[0].actions.empty())
-            normaliseHostMarker (markers[0]);
+            foldDegreeActions (m);
     }
 
     bool restoreHostStateXml (const juce::XmlElement& xml,

@@ -141,18 +141,6 @@ namespace zintolo
             return list;
         }
 
-        // The common marker rules of every loader.
-        void normaliseMarker (MarkerSlot& m)
-        {
-            if (m.actions.empty())
-                m.actions.push_back (MarkerAction {});
-
-            m.actions.front().kind = ActionKind::scene;
-            for (size_t i = 1; i < m.actions.size(); ++i)
-                if (m.actions[i].kind == ActionKind::scene)
-                    m.actions[i].kind = ActionKind::param;
-        }
-
         void readMarkers (const juce::var& list, MarkerTable& markers)
         {
             if (auto* elements = list.getArray())
@@ -179,9 +167,7 @@ namespace zintolo
                 }
             }
 
-            for (auto& m : markers)
-                if (m.enabled)
-                    normaliseMarker (m);
+            normaliseMarkers (markers);
         }
     }
 

@@ -262,6 +262,29 @@ namespace
                   EXPECT_EQ (m.actions[1].kind, ActionKind::param);
               } },
 
+            // A leading Degree action is the marker's own Scene action and is not folded into
+            // itself; later ones are folded one after another, the sum clamped at each step.
+            { "DegreeActionsFoldOneAfterAnotherClampedEachTime",
+              R"(<PARAMS><Markers>)"
+              R"(<Marker slot="6" stepPos="64"><Action action="3" transposeAmount="1"/><Action action="3" transposeAmount="1"/></Marker>)"
+              R"(<Marker slot="7" stepPos="80"><Action action="0" transposeAmount="5"/><Action action="3" transposeAmount="3"/><Action action="0" sceneTarget="2"/><Action action="3" transposeAmount="-2"/></Marker>)"
+              R"(</Markers></PARAMS>)",
+              [] (const StateRig&, const StateRig& after)
+              {
+                  const auto& leading = after.store.markers[6];
+                  ASSERT_EQ (leading.actions.size(), 2u);
+                  EXPECT_EQ (leading.actions[0].kind, ActionKind::scene);
+                  EXPECT_EQ (leading.actions[0].transposeAmount, 2);
+                  EXPECT_EQ (leading.actions[1].kind, ActionKind::param);
+
+                  const auto& m = after.store.markers[7];
+                  ASSERT_EQ (m.actions.size(), 4u);
+                  EXPECT_EQ (m.actions[0].transposeAmount, 4);    // 5 + 3 stops at 6, then - 2
+                  for (size_t i = 1; i < 4; ++i)
+                      EXPECT_EQ (m.actions[i].kind, ActionKind::param) << i;
+                  EXPECT_EQ (m.actions[3].transposeAmount, -2);   // a folded action keeps its fields
+              } },
+
             { "FirstActionBecomesSceneAndLaterScenesBecomeParam",
               R"(<PARAMS><Markers><Marker slot="4" stepPos="8"><Action action="2" transposeAmount="2"/><Action action="0" sceneTarget="3"/></Marker></Markers></PARAMS>)",
               [] (const StateRig&, const StateRig& after)
