@@ -60,13 +60,16 @@ namespace zintolo
 
         bool isOn (int code) { return code != codeOff; }
 
+        // Style 5: each step draws its own threshold, then the value it is compared with.
+        bool randomStepIsOn()
+        {
+            const auto threshold = 0.4f + 0.4f * rng().nextFloat();
+            return rng().nextFloat() < threshold;
+        }
+
         // Writes style `style` over steps from..15: on steps become Step, the others off.
         void applyRhythmStyle (ColumnCodes& codes, int style, int from)
         {
-            float density = 0.0f;
-            if (style == 5)
-                density = 0.4f + 0.4f * rng().nextFloat();
-
             for (int i = from; i < numGridColumns; ++i)
             {
                 bool on = false;
@@ -77,7 +80,7 @@ namespace zintolo
                     case 2: on = (i % 2) == 0; break;
                     case 3: on = (i % 4) != 3; break;
                     case 4: on = std::find (syncopatedSteps.begin(), syncopatedSteps.end(), i) != syncopatedSteps.end(); break;
-                    case 5: on = rng().nextFloat() < density; break;
+                    case 5: on = randomStepIsOn(); break;
                     case 6: { const auto m = i % 8; on = m == 0 || m == 1 || m == 3 || m == 4 || m == 6; break; }
                     case 7: { const auto m = i % 8; on = m == 0 || m == 3 || m == 6; break; }
                     default: break;

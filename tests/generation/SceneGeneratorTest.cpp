@@ -165,6 +165,36 @@ TEST (SceneGrid, SpiceZeroGivesPlainStepsOnEveryColumn)
     }
 }
 
+// Below 10 % spice no style change can follow and the later grid steps only re-label columns
+// that are on, so the on/off pattern is the drawn rhythm itself. Replaying the draws shows
+// that the random style (5) draws a threshold and then a value for every single step.
+TEST (SceneGrid, RandomRhythmDrawsAThresholdForEveryStep)
+{
+    juce::Random seeds (31);      // small consecutive seeds start the generator alike
+    int randomStyleRuns = 0;
+    for (int run = 0; run < 300; ++run)
+    {
+        const auto s = seeds.nextInt64();
+        seed (s);
+        auto reference = zintolo::testing::copyOfSystemRandom();
+        if (scenegen::freshRhythmStyles[(size_t) reference.nextInt (7)] != 5)
+            continue;
+
+        std::array<bool, numGridColumns> expected {};
+        for (auto& on : expected)
+        {
+            const auto threshold = 0.4f + 0.4f * reference.nextFloat();
+            on = reference.nextFloat() < threshold;
+        }
+
+        const auto codes = generateGridCodes (0.05f, 7);
+        for (int i = 0; i < numGridColumns; ++i)
+            ASSERT_EQ (codes[(size_t) i] != scenegen::codeOff, expected[(size_t) i]) << "seed " << s << " step " << i;
+        ++randomStyleRuns;
+    }
+    EXPECT_GT (randomStyleRuns, 20);
+}
+
 TEST (SceneGrid, GeneratedColumnsHoldOneKindAndValidDegrees)
 {
     seed (14);
