@@ -349,8 +349,14 @@ namespace zintolo
             case ChordRowType::secondInversion: row = { fifth, c + 12, third + 12 }; break;
         }
 
-        for (int& n : row)
-            n = clampNote (n);
-        return row;
+        // A pitch the row already plays is dropped: the row's notes start together, and a
+        // second note-on of the same key at the same moment only doubles the voice. Repeats
+        // come from clamping at the ends of the range and from the pentatonic scales, where
+        // the fifth is lifted to exactly the third's octave ("Open" and "2nd Inv").
+        ChordNotes distinct;
+        for (int n : row)
+            if (! distinct.contains (clampNote (n)))
+                distinct.push (clampNote (n));
+        return distinct;
     }
 }

@@ -56,9 +56,10 @@ namespace zintolo
     // a - 5). Ascending, distinct, clamped to 0..127. The octave setting does not apply here.
     ChordNotes voiceHeldNotes (NoteView held, int voicing, int bass, ChordNotes& previousChord) noexcept;
 
-    // The notes of the step grid's Chord row, in playing order (not sorted, not deduplicated),
-    // each clamped to 0..127; empty when nothing is held. With a key, a lowest note outside the
-    // key is replaced by the key's tonic in that octave. The "Match Chord Type" shape gives a
-    // plain triad here; the row normally plays the built chord instead for that type.
+    // The notes of the step grid's Chord row, in playing order (not sorted), each clamped to
+    // 0..127 and each pitch once (a repeat is dropped, the first place kept); empty when
+    // nothing is held. With a key, a lowest note outside the key is replaced by the key's
+    // tonic in that octave. The "Match Chord Type" shape gives a plain triad here; the row
+    // normally plays the built chord instead for that type.
     ChordNotes chordRowNotes (NoteView held, const ChordSettings& settings, int keyRoot, int scale) noexcept;
 }

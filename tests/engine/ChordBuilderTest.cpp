@@ -258,8 +258,14 @@ TEST (ChordBuilder, ChordRowShapes)
         { "D in D major", { 62 }, ChordRowType::secondInversion, D, major, { 69, 74, 78 } },
         { "octave applies with input enabled", { 60 }, ChordRowType::power, C, major, { 72, 79 }, 1, true },
         { "octave is ignored with input disabled", { 60 }, ChordRowType::power, C, major, { 60, 67 }, 1, false },
-        { "clamped, neither sorted nor merged", { 127 }, ChordRowType::octave, noKey, major, { 127, 127 } },
         { "bass clamped at the bottom", { 5 }, ChordRowType::triadBass, noKey, major, { 0, 5, 9, 12 } },
+
+        // The row's notes start together, so a pitch sounds once; the playing order stays.
+        { "clamped at the top, not sorted, played once", { 127 }, ChordRowType::octave, noKey, major, { 127 } },
+        { "clamped together at the top", { 125 }, ChordRowType::triad, noKey, major, { 125, 127 } },
+        { "bass clamped onto the root", { 0 }, ChordRowType::triadBass, noKey, major, { 0, 4, 7 } },
+        { "pentatonic Open: fifth lifted onto the third's octave", { 67 }, ChordRowType::open, C, pentaMajor, { 67, 84 } },
+        { "pentatonic 2nd Inv keeps its order", { 67 }, ChordRowType::secondInversion, C, pentaMajor, { 84, 79 } },
     };
 
     for (const auto& c : cases)
