@@ -56,19 +56,13 @@ namespace zintolo
                 n += semitones;
         }
 
-        // The held notes as a working list, clamped to 0..127. Held-note lists are normally far
-        // below the capacity; if one is not (the same keys reported many times over), its
-        // distinct notes are kept instead, which always fit.
-        ChordNotes copyHeldNotes (NoteView held) noexcept
+        // The held notes as an ascending working list of distinct notes, clamped to 0..127.
+        // Held notes are a set of keys: one reported twice is still one note, so it neither
+        // counts towards the three notes a voicing needs nor takes the room of an added bass
+        // note in the list.
+        ChordNotes distinctHeldNotes (NoteView held) noexcept
         {
             ChordNotes copy;
-            if (held.size() <= ChordNotes::capacity)
-            {
-                for (int n : held)
-                    copy.push (clampNote (n));
-                return copy;
-            }
-
             std::bitset<ChordNotes::capacity> present;
             for (int n : held)
                 present.set ((std::size_t) clampNote (n));
@@ -264,8 +258,7 @@ namespace zintolo
         if (held.empty())
             return {};
 
-        auto chord = copyHeldNotes (held);
-        sortAscending (chord);
+        auto chord = distinctHeldNotes (held);
         const int a = chord[0];
 
         applyVoicing (chord, voicing, previousChord);

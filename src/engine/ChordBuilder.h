@@ -51,9 +51,10 @@ namespace zintolo
     ChordNotes buildChord (NoteView held, const ChordSettings& settings, int keyRoot, int scale,
                            ChordNotes& previousChord) noexcept;
 
-    // The input-disabled path: the held notes sorted, voiced when there are at least three,
-    // with bass notes added relative to the lowest held note ("Fifth below" is a fourth down,
-    // a - 5). Ascending, distinct, clamped to 0..127. The octave setting does not apply here.
+    // The input-disabled path: the distinct held notes sorted, voiced when there are at least
+    // three, with bass notes added relative to the lowest held note ("Fifth below" is a fourth
+    // down, a - 5). Ascending, distinct, clamped to 0..127. The octave setting does not apply
+    // here.
     ChordNotes voiceHeldNotes (NoteView held, int voicing, int bass, ChordNotes& previousChord) noexcept;
 
     // The notes of the step grid's Chord row, in playing order (not sorted), each clamped to

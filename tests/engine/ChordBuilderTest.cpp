@@ -186,6 +186,7 @@ TEST (ChordBuilder, VoiceHeldNotesWhenInputDisabled)
         { "Root+Fifth", { 62 }, Voicing::close, BassMode::rootFifth, { 50, 57, 62 } },
         { "bass clamps and merges", { 2, 5 }, Voicing::close, BassMode::twoBass, { 0, 2, 5 } },
         { "held notes out of range are clamped", { -4, 130 }, Voicing::close, BassMode::none, { 0, 127 } },
+        { "a key reported twice is one note, so two notes are not voiced", { 64, 60, 60 }, Voicing::wide, BassMode::none, { 60, 64 } },
     };
 
     for (const auto& c : cases)
@@ -224,6 +225,11 @@ TEST (ChordBuilder, ManyHeldNotesFitWithoutLoss)
     ASSERT_EQ (all.size(), 128);
     EXPECT_EQ (all[0], 0);
     EXPECT_EQ (all[127], 127);
+
+    // Repeats that fill the list to its capacity must not crowd out the bass note.
+    std::vector<int> repeated (127, 60);
+    repeated.push_back (64);
+    EXPECT_EQ (toVector (voiceHeldNotes (repeated, 0, (int) BassMode::twoBass, previous)), (std::vector<int> { 36, 48, 60, 64 }));
 }
 
 struct RowCase
