@@ -794,8 +794,6 @@ bool ZintoloAudioProcessor::playLivePattern (juce::MidiBuffer& midi, int channel
 
     if (s.rate == choices::freeRateIndex)
     {
-        const auto phaseAtStart = freeRate.phase;
-
         FreeBlock block;
         block.hz = s.freeHz;
         block.gateFraction = freeGateFraction (s.gate, s.freeHz, transport.bpm);
@@ -804,8 +802,10 @@ bool ZintoloAudioProcessor::playLivePattern (juce::MidiBuffer& midi, int channel
         block.channel = channel;
         arpPlayer.playFree (*pattern, freeRate, block, midi);
 
+        // The free clock has no host position, so the display follows the clock as this block
+        // left it, spread over 16 free steps.
         const auto sixteenthsPerStep = stepLength16ths (choices::freeRateIndex, s.freeHz, transport.bpm);
-        step = (int) std::floor (sixteenthsPerStep * std::fmod (phaseAtStart, 16.0));
+        step = (int) std::floor (sixteenthsPerStep * std::fmod (freeRate.phase, 16.0));
     }
     else
     {

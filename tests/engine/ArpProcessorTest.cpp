@@ -170,3 +170,22 @@ TEST_F (ArpProcessor, PlayingSceneFollowsTheMarkerInForce)
     EXPECT_EQ (store.playingSceneIndex (h.proc().getCurrentStep()), 2);
     EXPECT_EQ (h.allocations, 0);
 }
+
+// With "Free" the shown step comes from the free clock after the block has advanced it: 10 Hz
+// at 120 BPM is 0.8 16ths per free step, and 8192 samples at 48 kHz move the clock 1.7067
+// steps, so the step is floor (0.8 x (phase mod 16)) for phases 1.71, 3.41, 5.12, ... 17.07.
+TEST_F (ArpProcessor, FreeRateStepFollowsTheClockAsTheBlockLeftIt)
+{
+    h.set (ids::arpRate, 14.0f);
+    h.set (ids::arpFreeHz, 10.0f);
+
+    const std::vector<int> expected { 1, 2, 4, 5, 6, 8, 9, 10, 12, 0 };
+    std::vector<int> shown;
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        h.run (8192);
+        shown.push_back (h.proc().getCurrentStep());
+    }
+
+    EXPECT_EQ (shown, expected);
+}
