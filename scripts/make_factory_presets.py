@@ -155,7 +155,9 @@ def legacy_marker(slot, step, target, degree):
 
 
 ASSEMBLY_STEP = "xxxx..xxx..x.xxx"
-ASSEMBLY_DEGREES = ("................", "....12...88.8...", "................")
+# The degrees sit in the Degree row that stays visible with the extra rows hidden ("arpcomplex"
+# off), filling exactly the columns where the Step row rests: a compact grid.
+ASSEMBLY_DEGREES = ("................", "................", "....12...88.8...")
 ASSEMBLY = preset(
     "bed9ef73", "ARR - Assembly",
     dict(BASE_PARAMS, root=3, scale=12, arplength=3, arpchordrowtype=3, arpswing=0.01, arpcclanenumber=74,

@@ -3,6 +3,7 @@
 #include "core/HostState.h"
 #include "engine/PatternRender.h"
 #include "presets/PresetDocument.h"
+#include "presets/PresetJson.h"
 #include "presets/PresetLibrary.h"
 
 using namespace zintolo;
@@ -76,6 +77,47 @@ namespace
     }
 
     bool isHexId (const juce::String& id) { return id.length() == 8 && id.containsOnly ("0123456789abcdef"); }
+
+    GridRowCells row (const char* text) { return parseCellRow (text); }
+
+    // The "params" member exactly as the shipped document spells it: same keys in the same
+    // order, each with the same JSON kind and value.
+    void expectParamsAsShipped (const juce::var& params, const char* expectedJson)
+    {
+        juce::var expected;
+        ASSERT_TRUE (parsePresetJson (expectedJson, expected));
+        const auto& want = expected.getDynamicObject()->getProperties();
+        auto* object = params.getDynamicObject();
+        ASSERT_NE (object, nullptr);
+        const auto& got = object->getProperties();
+        ASSERT_EQ (got.size(), want.size());
+        for (int i = 0; i < want.size(); ++i)
+        {
+            const auto key = want.getName (i).toString();
+            SCOPED_TRACE (key.toStdString());
+            EXPECT_EQ (got.getName (i).toString(), key);
+            const auto& g = *got.getVarPointerAt (i);
+            const auto& w = *want.getVarPointerAt (i);
+            EXPECT_EQ (g.isBool(), w.isBool());
+            EXPECT_EQ (g.isDouble(), w.isDouble());
+            EXPECT_EQ ((double) g, (double) w);
+        }
+    }
+
+    // With the extra Degree rows hidden the editor shows rows 2 to 5 only, and edits keep at
+    // most one of them set per column; a shipped preset must look the way it plays.
+    void expectCompactGrid (const SceneRecord& s)
+    {
+        EXPECT_EQ (s.cells[degreeRow0], GridRowCells {});
+        EXPECT_EQ (s.cells[degreeRow1], GridRowCells {});
+        for (size_t c = 0; c < (size_t) numGridColumns; ++c)
+        {
+            int set = 0;
+            for (int r = degreeRow2; r < numGridRows; ++r)
+                set += s.cells[(size_t) r][c] != 0 ? 1 : 0;
+            EXPECT_LE (set, 1) << "column " << c;
+        }
+    }
 }
 
 TEST (FactoryPresets, NamesOrderAndIdsAreExact)
@@ -176,6 +218,33 @@ TEST (FactoryPresets, DefaultAndEmptyAreAsShipped)
         EXPECT_EQ (scene.cells, GridCells {});
     EXPECT_NEAR (f.rig.raw (ids::synthCharacter), 0.3f, 1.0e-6f);
     EXPECT_NEAR (f.rig.raw (ids::synthSpace), 0.3f, 1.0e-6f);
+
+    // Everything else of "Empty" is as "Default": the step row is the only cell that was on.
+    for (const auto& scene : s.scenes)
+    {
+        auto expected = SceneRecord {};
+        expected.cells = GridCells {};
+        EXPECT_EQ (scene, expected);
+    }
+    ASSERT_EQ (s.markers[0].actions.size(), 1u);
+    EXPECT_EQ (s.markers[0].actions[0], start);
+    for (size_t i = 1; i < s.markers.size(); ++i)
+        EXPECT_FALSE (s.markers[i].enabled);
+
+    const auto& presets = f.library.getPresets();
+    expectParamsAsShipped (presets[0].document["params"],
+        R"({"root": 1, "scale": 1, "velocitymode": 0, "globaltranspose": 2, "synthcutoff": 920.0, "synthcharacter": 0.5,
+            "synthenvamt": 0.4, "synthampdecay": 0.15, "synthspace": 0.4, "arplength": 3, "arpchordrowtype": 0,
+            "arpgridlength": 15, "arpcomplex": false, "arpswing": 0.0, "arpcclanenumber": -2, "arparrangerenabled": false})");
+    expectParamsAsShipped (presets[1].document["params"],
+        R"({"root": 1, "scale": 1, "velocitymode": 0, "globaltranspose": 2, "synthcutoff": 920.0, "synthcharacter": 0.3,
+            "synthenvamt": 0.4, "synthampdecay": 0.15, "synthspace": 0.3, "arplength": 3, "arpchordrowtype": 0,
+            "arpgridlength": 15, "arpcomplex": false, "arpswing": 0.0, "arpcclanenumber": -2, "arparrangerenabled": false})");
+
+    // The start marker as stored, including the member older readers wrote.
+    const auto action = presets[0].document["markers"][0]["actions"][0];
+    EXPECT_EQ (juce::JSON::toString (action, true),
+               R"({"action": 0, "sceneTarget": 0, "sceneContinue": false, "paramKind": 0, "paramValue": 4, "transposeAmount": 0, "transposeUnit": 0, "actionKind": 0})");
 }
 
 TEST (FactoryPresets, AssemblyIsAsShipped)
@@ -210,6 +279,65 @@ TEST (FactoryPresets, AssemblyIsAsShipped)
         EXPECT_EQ (m.stepPos, expected[i][0]);
         EXPECT_EQ (m.actions[0].sceneTarget, expected[i][1]);
         EXPECT_EQ (m.actions[0].transposeAmount, expected[i][2]);
+    }
+
+    // Every field of the two scenes. Scene 1: Add bass, Power, Open, Thumb, 1/16, one octave,
+    // gate 0.78, degrees 1, 2 and the octave in the visible Degree row where the Step row rests.
+    SceneRecord first;
+    first.bass = 1;
+    first.chordType = 3;
+    first.voicing = 1;
+    first.mode = 9;
+    first.chordRowType = 3;
+    first.rate = 3;
+    first.octaves = 1;
+    first.gate = 0.78f;
+    first.cells = GridCells {};
+    first.cells[degreeRow2] = row ("0,0,0,0,1,2,0,0,0,8,8,0,8,0,0,0");
+    first.cells[stepRow] = row ("1,1,1,1,0,0,1,1,1,0,0,1,0,1,1,1");
+    first.lane = parseLaneRow ("45,53,60,127,125,113,111,101,99,91,81,77,70,60,33,47");
+    EXPECT_EQ (s.scenes[0], first);
+    EXPECT_EQ (f.rig.store.live.cells, first.cells);
+
+    // Scene 2: the same pattern with no bass, a triad, two octaves and a lane of its own.
+    auto second = first;
+    second.bass = 0;
+    second.chordType = 4;
+    second.octaves = 2;
+    second.lane = s.scenes[1].lane;
+    EXPECT_EQ (s.scenes[1], second);
+
+    for (size_t i = 2; i < s.scenes.size(); ++i)
+    {
+        auto plain = SceneRecord {};
+        plain.chordRowType = 3;
+        EXPECT_EQ (s.scenes[i], plain) << "scene " << i + 1;
+    }
+
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ (s.markers[i].actions[0].kind, ActionKind::scene);
+    for (size_t i = expected.size(); i < s.markers.size(); ++i)
+        EXPECT_FALSE (s.markers[i].enabled) << "slot " << i;
+
+    expectParamsAsShipped (f.library.getPresets()[2].document["params"],
+        R"({"root": 3, "scale": 12, "velocitymode": 0, "globaltranspose": 2, "synthcutoff": 920.0, "synthcharacter": 0.5,
+            "synthenvamt": 0.4, "synthampdecay": 0.15, "synthspace": 0.5, "arplength": 3, "arpchordrowtype": 3,
+            "arpgridlength": 15, "arpcomplex": false, "arpswing": 0.01, "arpcclanenumber": 74, "arparrangerenabled": true})");
+}
+
+TEST (FactoryPresets, PresetsWithTheExtraRowsHiddenHaveACompactGrid)
+{
+    FactoryFixture f;
+    for (int i = 0; i < f.library.getNumFactoryPresets(); ++i)
+    {
+        const auto& e = f.library.getPresets()[(size_t) i];
+        if ((bool) e.document["params"]["arpcomplex"])
+            continue;
+
+        SCOPED_TRACE (e.name.toStdString());
+        ASSERT_TRUE (f.library.loadPresetByIndex (i));
+        for (const auto& scene : f.rig.store.scenes)
+            expectCompactGrid (scene);
     }
 }
 
