@@ -215,6 +215,59 @@ TEST (NoteOrder, RandomIsReproducibleAndLeavesCursorAlone)
     EXPECT_EQ (seen, (std::set<int> { 60, 62, 64, 65, 67, 72, 74, 76, 77, 79 }));
 }
 
+TEST (NoteOrder, OnlyRandomDrawsFromTheSourceOncePerNote)
+{
+    // The render seeds one source per segment; a mode that drew from it, or a Random that drew
+    // twice per note, would shift every later Random note of the segment.
+    const std::vector<int> chord { 60, 62, 64, 65, 67 };
+    const int b = 10;
+
+    for (int mode = 0; mode < numNoteOrderModes; ++mode)
+    {
+        juce::Random source (99), reference (99);
+        NoteOrderCursor cursor;
+
+        for (int i = 0; i < 30; ++i)
+        {
+            const auto next = nextArpNote (cursor, chord, mode, 2, source);
+            if (mode == (int) Mode::random)
+            {
+                const int p = reference.nextInt (b);
+                EXPECT_EQ (next.note, chord[(size_t) (p % 5)] + 12 * (p / 5)) << "draw " << i;
+            }
+        }
+
+        EXPECT_EQ (source.nextInt(), reference.nextInt()) << "mode " << mode;
+    }
+}
+
+TEST (NoteOrder, BounceModesRepeatWithoutReturningToReset)
+{
+    // Up-Down and Down-Up turn onto the second position, so the reset state (first position,
+    // starting direction) is only ever the start of the walk: their notes repeat every 2b - 2
+    // steps, but the cursor never equals a reset one again. The loop-length search, which
+    // waits for a reset cursor, therefore settles on one grid pass for them.
+    for (auto mode : { Mode::upDown, Mode::downUp })
+        for (int b : { 5, 6 })
+        {
+            const auto shape = shapeFor (b);
+            NoteOrderCursor cursor;
+            juce::Random random (1);
+            std::vector<int> notes;
+            bool everReset = false;
+
+            for (int i = 0; i < 4096; ++i)
+            {
+                notes.push_back (nextArpNote (cursor, shape.chord, (int) mode, shape.octaves, random).note);
+                everReset = everReset || cursor.isReset();
+            }
+
+            EXPECT_FALSE (everReset) << "mode " << (int) mode << " b " << b;
+            for (size_t i = 0; i + (size_t) (2 * b - 2) < notes.size(); ++i)
+                ASSERT_EQ (notes[i], notes[i + (size_t) (2 * b - 2)]) << "mode " << (int) mode << " b " << b << " step " << i;
+        }
+}
+
 struct CycleCase { Mode mode; int b; int cycle; };
 
 TEST (NoteOrder, CursorReturnsToResetAfterOneCycle)
