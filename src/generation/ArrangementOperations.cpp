@@ -461,9 +461,10 @@ namespace zintolo
         if (! performOneMove (c))
             return { "Mutate: nothing to change", "action.mutate_arrange" };
 
+        // Each extra move has its own chance: a miss skips that move but not the next one.
         const auto repeatChance = spiceRepeatChance (c.s);
         for (int extra = 0; extra < extraMutateMoves; ++extra)
-            if (! (rng().nextFloat() < repeatChance) || ! performOneMove (c))
+            if (rng().nextFloat() < repeatChance && ! performOneMove (c))
                 break;
 
         store.patternChanged = true;

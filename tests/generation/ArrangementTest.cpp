@@ -3,6 +3,7 @@
 
 #include "generation/ArrangementGenerator.h"
 #include "generation/ArrangementOperations.h"
+#include "generation/GenerationMath.h"
 
 #include <map>
 #include <set>
@@ -414,6 +415,75 @@ TEST_F (ArrangementMutate, NewVariationNeverOverwritesAUsedScene)
         EXPECT_EQ (store.markers[4].actions[0].sceneTarget, 4);
     }
     EXPECT_GT (variations, 20);
+}
+
+// One marker in "Degrees only": at home the only move is a new degree, away from home it is a
+// shift (50) or back to home (15). Replaying the draws of the first move and the two extra
+// chances pins down that a missed chance does not end the run: the second extra move still
+// gets its own chance.
+namespace
+{
+    int replayOneMarkerMutate (juce::Random& r, int degree, float s)
+    {
+        auto move = [&]
+        {
+            if (degree == 0)
+            {
+                r.nextInt (25);     // the only move
+                r.nextInt (1);      // the only marker
+                degree = std::min (6, 1 + r.nextInt (roundHalfAway (3.0 * s) + 1));
+                return;
+            }
+
+            const auto shift = r.nextInt (65) < 50;
+            r.nextInt (1);
+            if (! shift)
+            {
+                degree = 0;
+                return;
+            }
+
+            const auto step = (s > 0.6f && r.nextBool()) ? 2 : 1;
+            std::vector<int> results;
+            for (auto direction : { 1, -1 })
+            {
+                const auto moved = juce::jlimit (0, 6, degree + direction * step);
+                if (moved != degree)
+                    results.push_back (moved);
+            }
+            degree = results[(size_t) r.nextInt ((int) results.size())];
+        };
+
+        move();
+        for (int extra = 0; extra < 2; ++extra)
+            if (r.nextFloat() < spiceRepeatChance (s))
+                move();
+        return degree;
+    }
+}
+
+TEST_F (ArrangementMutate, EveryExtraMoveHasItsOwnChance)
+{
+    setBars (4);
+    juce::Random seeds (41);
+    for (auto spice : { 0.2f, 0.8f })
+    {
+        set (ids::arpSpice, spice);
+        for (int run = 0; run < 200; ++run)
+        {
+            const auto startDegree = run % 7;
+            store.resetMarkers();
+            store.markers[0] = marker (0, 0, startDegree);
+
+            seed (seeds.nextInt64());
+            auto reference = zintolo::testing::copyOfSystemRandom();
+            const auto expected = replayOneMarkerMutate (reference, startDegree, readF (ids::arpSpice));
+
+            EXPECT_EQ (mutateArrangement (params, store, ArrangeMode::degreesOnly).text, "Mutated");
+            ASSERT_EQ (store.markers[0].actions[0].transposeAmount, expected) << "spice " << spice << " run " << run;
+            ASSERT_TRUE (zintolo::testing::systemRandomMatches (reference)) << "spice " << spice << " run " << run;
+        }
+    }
 }
 
 TEST_F (ArrangementMutate, SingleMarkerHasNoSceneMoves)
