@@ -39,6 +39,46 @@ namespace zintolo
             return true;
         }
 
+        // Characters beyond ASCII are written as they are (the file is UTF-8): JUCE's own
+        // escaping splits characters beyond 16 bits into two \u escapes that its parser reads
+        // back as two broken characters, so such a preset name would come back garbled. Control
+        // characters use the escapes every JSON reader knows.
+        void writeString (juce::MemoryOutputStream& out, const juce::String& text)
+        {
+            out << '"';
+            for (auto p = text.getCharPointer(); ! p.isEmpty();)
+            {
+                const auto c = p.getAndAdvance();
+                switch (c)
+                {
+                    case '"':   out << "\\\""; break;
+                    case '\\':  out << "\\\\"; break;
+                    case '\n':  out << "\\n"; break;
+                    case '\r':  out << "\\r"; break;
+                    case '\t':  out << "\\t"; break;
+                    case '\b':  out << "\\b"; break;
+                    case '\f':  out << "\\f"; break;
+                    default:
+                        if (c < 0x20)
+                        {
+                            out << "\\u" << juce::String::toHexString ((int) c).paddedLeft ('0', 4);
+                        }
+                        else if (c < 0x80)
+                        {
+                            out.writeByte ((char) c);
+                        }
+                        else
+                        {
+                            char utf8[8] = {};
+                            juce::CharPointer_UTF8 (utf8).write (c);
+                            out.write (utf8, juce::CharPointer_UTF8::getBytesRequiredFor (c));
+                        }
+                        break;
+                }
+            }
+            out << '"';
+        }
+
         void writeIndent (juce::MemoryOutputStream& out, int level)
         {
             for (int i = 0; i < level; ++i)
@@ -78,7 +118,8 @@ namespace zintolo
             for (int i = 0; i < members.size(); ++i)
             {
                 writeIndent (out, level + 1);
-                out << '"' << juce::JSON::escapeString (members.getName (i).toString()) << "\": ";
+                writeString (out, members.getName (i).toString());
+                out << ": ";
                 writeValue (out, *members.getVarPointerAt (i), level + 1);
                 out << (i + 1 < members.size() ? ",\n" : "\n");
             }
@@ -88,7 +129,7 @@ namespace zintolo
 
         void writeValue (juce::MemoryOutputStream& out, const juce::var& v, int level)
         {
-            if (v.isString())               out << '"' << juce::JSON::escapeString (v.toString()) << '"';
+            if (v.isString())               writeString (out, v.toString());
             else if (v.isBool())            out << ((bool) v ? "true" : "false");
             else if (v.isInt() || v.isInt64()) out << juce::String ((juce::int64) v);
             else if (v.isDouble())          out << formatJsonNumber ((double) v);

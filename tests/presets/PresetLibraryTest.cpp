@@ -160,6 +160,32 @@ TEST_F (PresetLibraryTest, SavedPresetsComeBackThroughTheFile)
         EXPECT_EQ (other.raw (pid), rig.raw (pid)) << pid;
 }
 
+TEST_F (PresetLibraryTest, NamesOfAnyTextComeBackThroughTheFile)
+{
+    const juce::String names[] = {
+        juce::CharPointer_UTF8 ("Caf\xc3\xa9 Nacht \xe2\x98\xbe"),         // accents and a symbol
+        juce::CharPointer_UTF8 ("Keys \xf0\x9f\x8e\xb9 and drums \xf0\x9f\xa5\x81"), // beyond 16 bits
+        "Quote \" back\\slash / tab\tbell\x07 end",
+    };
+
+    auto library = makeLibrary();
+    std::vector<juce::String> ids;
+    for (const auto& name : names)
+        ids.push_back (library->savePresetAs (name));
+
+    // Valid UTF-8 JSON that any reader takes, not only this program's.
+    const auto text = userFile().loadFileAsString();
+    EXPECT_FALSE (text.contains ("\\a"));
+
+    auto reread = makeLibrary();
+    ASSERT_EQ (reread->getUserPresets().size(), std::size (names));
+    for (size_t i = 0; i < std::size (names); ++i)
+    {
+        EXPECT_EQ (reread->getUserPresets()[i].name, names[i].trim()) << i;
+        EXPECT_EQ (reread->getUserPresets()[i].id, ids[i]);
+    }
+}
+
 TEST_F (PresetLibraryTest, FactoryEntriesCanNeitherBeOverwrittenNorDeleted)
 {
     auto library = makeLibrary();
