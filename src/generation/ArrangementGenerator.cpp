@@ -178,9 +178,11 @@ namespace zintolo
 
     std::vector<int> pickMarkerDegrees (int markerCount)
     {
+        // The chance is drawn before asking whether a progression fits, so every marker count
+        // takes the same draw here.
         const auto n = juce::jmax (0, markerCount);
-        const auto hasProgression = n >= fewestProgressionMarkers && n <= mostProgressionMarkers;
-        if (hasProgression && rng().nextFloat() < progressionChance)
+        const auto wantProgression = rng().nextFloat() < progressionChance;
+        if (wantProgression && n >= fewestProgressionMarkers && n <= mostProgressionMarkers)
             return progressionDegrees (n);
 
         return bagDegrees (n);

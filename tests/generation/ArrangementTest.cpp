@@ -204,6 +204,36 @@ TEST (ArrangementDegrees, OneDegreePerMarkerWithinTheScale)
     }
 }
 
+// With one marker or more than eight no progression fits, but the 75 % chance is still drawn
+// first; then the bag, redrawing repeats, and the choice of which end goes home.
+TEST (ArrangementDegrees, TheProgressionChanceIsDrawnFirstForEveryMarkerCount)
+{
+    const auto& bag = arrangegen::fallbackDegreeBag;
+    juce::Random seeds (43);
+    for (int n : { 1, 9, 10, 11 })
+    {
+        for (int run = 0; run < 50; ++run)
+        {
+            seed (seeds.nextInt64());
+            auto r = zintolo::testing::copyOfSystemRandom();
+
+            r.nextFloat();
+            std::vector<int> expected;
+            for (int c = 0; c < n; ++c)
+            {
+                auto degree = bag[(size_t) r.nextInt (16)];
+                for (int redraw = 0; redraw < 5 && c > 0 && degree == expected.back(); ++redraw)
+                    degree = bag[(size_t) r.nextInt (16)];
+                expected.push_back (degree);
+            }
+            (r.nextBool() ? expected.front() : expected.back()) = 0;
+
+            ASSERT_EQ (pickMarkerDegrees (n), expected) << n << " markers, run " << run;
+            ASSERT_TRUE (zintolo::testing::systemRandomMatches (r)) << n << " markers, run " << run;
+        }
+    }
+}
+
 TEST (ParamChange, AvoidsSectionAsCurrentValue)
 {
     seed (6);
