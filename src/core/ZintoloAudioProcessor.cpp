@@ -55,13 +55,18 @@ namespace
         return std::isfinite (v) ? v : 0.0f;
     }
 
+    // No host offers tempos outside this range. Beyond it a 16th would shrink to a fraction of
+    // a sample (a block would then hold millions of loop passes) or grow past what the
+    // position arithmetic can hold.
+    constexpr double minTempo = 1.0, maxTempo = 1000.0;
+
     // A tempo the arithmetic can divide by: the given one when it is a positive number, else
-    // the fallback, else 120.
+    // the fallback, else 120; limited to the range above.
     double usableTempo (double tempo, double fallback) noexcept
     {
         if (std::isfinite (tempo) && tempo > 0.0)
-            return tempo;
-        return std::isfinite (fallback) && fallback > 0.0 ? fallback : defaultTempo;
+            return juce::jlimit (minTempo, maxTempo, tempo);
+        return std::isfinite (fallback) && fallback > 0.0 ? juce::jlimit (minTempo, maxTempo, fallback) : defaultTempo;
     }
 
     zintolo::ChordNotes transposed (const zintolo::ChordNotes& chord, int semitones) noexcept

@@ -284,6 +284,41 @@ TEST (ProcessorRobustness, ReprepareWhileMutedSendsNothingForTheMutedChord)
     EXPECT_TRUE (isControllerEvent (out[0], 123, 0, 1));
 }
 
+// A host (or a broken automation of the internal tempo) reporting an absurd tempo: at a billion
+// BPM a 16th lasts less than a thousandth of a sample, and one block would walk the loop
+// hundreds of thousands of times. The tempo is limited to what hosts offer, 1 to 1000 BPM.
+TEST (ProcessorRobustness, AbsurdTemposAreLimitedSoABlockStaysSmall)
+{
+    struct Case { double hostTempo; double expected; };
+    const Case cases[] { { 1.0e9, 1000.0 }, { 5000.0, 1000.0 }, { 1.0e-300, 1.0 }, { 0.25, 1.0 }, { 999.0, 999.0 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.hostTempo);
+        ProcessorHarness h;
+        h.set (ids::arpArrangerEnabled, 0.0f);
+        h.press (60);
+        h.run();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (80);   // the arp pattern renders
+
+        h.playHead.bpm = c.hostTempo;
+        const auto out = h.run();
+        EXPECT_DOUBLE_EQ (h.proc().getTransport().bpm, c.expected);
+        EXPECT_LT (out.size(), 64u);
+
+        h.playHead.bpm = 120.0;
+        h.release (60);
+        h.runFor (24000);
+        EXPECT_EQ (h.ledger.sounding(), 0);
+        EXPECT_EQ (h.allocations, 0);
+    }
+
+    ProcessorHarness internal (48000.0, 512, false);
+    internal.proc().setInternalBpm (1.0e12);
+    internal.run();
+    EXPECT_DOUBLE_EQ (internal.proc().getTransport().bpm, 1000.0) << "the internal tempo is limited the same way";
+}
+
 TEST (ProcessorRobustness, ProcessingWithoutPrepareDoesNotCrashOrAllocate)
 {
     ZintoloAudioProcessor p;
