@@ -356,12 +356,20 @@ TEST_F (PresetLibraryTest, TwoInstancesKeepEachOthersPresets)
 
 TEST_F (PresetLibraryTest, TheDefaultFolderFollowsTheEnvironmentVariable)
 {
-    ::setenv (GlobalSettings::userDataFolderVariable, temp.folder.getFullPathName().toRawUTF8(), 1);
-    EXPECT_EQ (PresetLibrary::defaultUserFolder(), temp.folder);
-    PresetLibrary library (rig.parameters, rig.store);
-    EXPECT_EQ (library.getUserFile(), userFile());
-    ::unsetenv (GlobalSettings::userDataFolderVariable);
+    // The test main has pointed the variable at a private folder; it must stay there.
+    ASSERT_NE (std::getenv (GlobalSettings::userDataFolderVariable), nullptr);
+    const std::string before = std::getenv (GlobalSettings::userDataFolderVariable);
 
-    EXPECT_TRUE (PresetLibrary::defaultUserFolder().getFullPathName().endsWith ("Zintolo"));
-    EXPECT_EQ (PresetLibrary::defaultUserFolder().getParentDirectory().getFileName(), "Quobble Audio");
+    {
+        const ScopedUserDataFolder redirect (temp.folder);
+        EXPECT_EQ (PresetLibrary::defaultUserFolder(), temp.folder);
+        PresetLibrary library (rig.parameters, rig.store);
+        EXPECT_EQ (library.getUserFile(), userFile());
+    }
+    {
+        const ScopedUserDataFolder none (std::nullopt);
+        EXPECT_TRUE (PresetLibrary::defaultUserFolder().getFullPathName().endsWith ("Zintolo"));
+        EXPECT_EQ (PresetLibrary::defaultUserFolder().getParentDirectory().getFileName(), "Quobble Audio");
+    }
+    EXPECT_STREQ (std::getenv (GlobalSettings::userDataFolderVariable), before.c_str());
 }

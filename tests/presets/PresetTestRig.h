@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/GlobalSettings.h"
 #include "core/ParameterAccess.h"
 #include "core/ParameterIds.h"
 #include "core/SceneStore.h"
@@ -9,6 +10,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace zintolo::testing
 {
@@ -47,6 +51,40 @@ namespace zintolo::testing
                 values[i] = raw (ids::allInHostOrder[i]);
             return values;
         }
+    };
+
+    // Points Zintolo's user-data folder at the given folder (or, with none, lifts the
+    // redirect) for the holder's lifetime, then puts back whatever was set before. The test
+    // main redirects every test program to a private folder; a test that merely unset the
+    // variable would send all later tests to the user's real files.
+    class ScopedUserDataFolder
+    {
+    public:
+        explicit ScopedUserDataFolder (const std::optional<juce::File>& folder)
+        {
+            if (const auto* previous = std::getenv (name))
+                saved = previous;
+
+            if (folder.has_value())
+                ::setenv (name, folder->getFullPathName().toRawUTF8(), 1);
+            else
+                ::unsetenv (name);
+        }
+
+        ~ScopedUserDataFolder()
+        {
+            if (saved.has_value())
+                ::setenv (name, saved->c_str(), 1);
+            else
+                ::unsetenv (name);
+        }
+
+        ScopedUserDataFolder (const ScopedUserDataFolder&) = delete;
+        ScopedUserDataFolder& operator= (const ScopedUserDataFolder&) = delete;
+
+    private:
+        static constexpr const char* name = GlobalSettings::userDataFolderVariable;
+        std::optional<std::string> saved;
     };
 
     // Fills scenes, markers, live pattern and many parameters with distinct, deterministic

@@ -19,15 +19,17 @@ namespace
         juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                 .getNonexistentChildFile ("zintolo-processor-state", {}, false);
 
+        std::optional<ScopedUserDataFolder> redirect;
+
         void SetUp() override
         {
             folder.createDirectory();
-            ::setenv (GlobalSettings::userDataFolderVariable, folder.getFullPathName().toRawUTF8(), 1);
+            redirect.emplace (folder);
         }
 
         void TearDown() override
         {
-            ::unsetenv (GlobalSettings::userDataFolderVariable);
+            redirect.reset();
             folder.deleteRecursively();
         }
 
@@ -164,10 +166,20 @@ TEST (GlobalSettingsFile, DefaultsClampsAndPlace)
     EXPECT_TRUE (folder.getChildFile ("Zintolo.settings").loadFileAsString().trimStart().startsWith ("<?xml"));
 
     // With the environment variable the default constructor uses the named folder.
-    ::setenv (GlobalSettings::userDataFolderVariable, folder.getFullPathName().toRawUTF8(), 1);
-    EXPECT_EQ (GlobalSettings().getFile(), folder.getChildFile ("Zintolo.settings"));
-    ::unsetenv (GlobalSettings::userDataFolderVariable);
-    EXPECT_NE (GlobalSettings().getFile().getParentDirectory(), folder);
+    {
+        const ScopedUserDataFolder redirect (folder);
+        EXPECT_EQ (GlobalSettings().getFile(), folder.getChildFile ("Zintolo.settings"));
+    }
+
+    // Without it, the file lies where JUCE puts it for these options (only the place is
+    // checked: the user's real file is neither opened nor written).
+    {
+        const ScopedUserDataFolder none (std::nullopt);
+        EXPECT_EQ (GlobalSettings::redirectedUserDataFolder(), juce::File());
+    }
+    const auto jucePlace = GlobalSettings::options().getDefaultFile();
+    EXPECT_EQ (jucePlace.getFileName(), "Zintolo.settings");
+    EXPECT_EQ (jucePlace.getParentDirectory().getFileName(), "Quobble Audio");
 
     folder.deleteRecursively();
 }
