@@ -199,8 +199,10 @@ namespace zintolo
 
     void SceneStore::handleParameterChange (const juce::String& parameterID, float newValue)
     {
-        if (parameterID == ids::arpSceneIndex)
-            hostSceneRequest.store (juce::jlimit (-1, numScenes - 1, (int) newValue - 1));
+        // A host may send anything; only a number picks a scene, and it is limited before the
+        // conversion to int, which is undefined for values an int cannot hold.
+        if (parameterID == ids::arpSceneIndex && std::isfinite (newValue))
+            hostSceneRequest.store ((int) juce::jlimit (1.0f, (float) numScenes, newValue) - 1);
 
         if (parameterID == ids::arpArrangerEnabled && newValue > 0.5f)
             clearHostSceneRequest();

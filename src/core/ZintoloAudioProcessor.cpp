@@ -183,25 +183,16 @@ void ZintoloAudioProcessor::openStandaloneSettings()
 //==============================================================================
 void ZintoloAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    if (parameterID == ids::arpSceneIndex && std::isfinite (newValue))
-        sceneStore.hostSceneRequest.store (juce::jlimit (0, zintolo::numScenes - 1, (int) juce::jlimit (1.0f, 16.0f, newValue) - 1));
+    // Scene request, arranger and pattern-changed flag belong to the scene store.
+    sceneStore.handleParameterChange (parameterID, newValue);
 
-    if (parameterID == ids::arpArrangerEnabled && newValue > 0.5f)
-        sceneStore.hostSceneRequest.store (-1);
+    // A new lane target starts the synth's modulated controllers from neutral.
+    if (parameterID == ids::arpCcLaneNumber)
+        for (auto& value : synthControllers)
+            value.store (0.5f);
 
-    if (parameterID != ids::theme)
-    {
-        sceneStore.patternChanged.store (true);
-
-        // A new lane target starts the synth's modulated controllers from neutral.
-        if (parameterID == ids::arpCcLaneNumber)
-            for (auto& value : synthControllers)
-                value.store (0.5f);
-    }
-    else if (settingsFile != nullptr && std::isfinite (newValue))
-    {
+    if (parameterID == ids::theme && settingsFile != nullptr && std::isfinite (newValue))
         settingsFile->writeThemeIndex ((int) newValue);
-    }
 }
 
 void ZintoloAudioProcessor::setInternalBpm (double bpm)

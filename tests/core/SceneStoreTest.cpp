@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <limits>
 
 #include "core/ParameterAccess.h"
 #include "core/ParameterIds.h"
@@ -308,6 +309,21 @@ TEST_F (SceneStoreTest, HostSceneRequestFollowsAutomationUntilArrangerSwitchesOn
 
     store.handleParameterChange (ids::arpArrangerEnabled, 1.0f);
     EXPECT_EQ (store.hostSceneRequest.load(), -1);
+}
+
+// Whatever a host sends, the request is a scene 0..15; something that is not a number leaves
+// the request as it was.
+TEST_F (SceneStoreTest, HostSceneRequestStaysAScene)
+{
+    struct Case { float value; int expected; };
+    const Case cases[] { { 1.0f, 0 }, { 16.0f, 15 }, { 0.0f, 0 }, { -3.0f, 0 }, { 40.0f, 15 }, { 1.0e20f, 15 },
+                         { std::numeric_limits<float>::quiet_NaN(), 15 }, { -std::numeric_limits<float>::infinity(), 15 } };
+
+    for (const auto& c : cases)
+    {
+        store.handleParameterChange (ids::arpSceneIndex, c.value);
+        EXPECT_EQ (store.hostSceneRequest.load(), c.expected) << c.value;
+    }
 }
 
 TEST_F (SceneStoreTest, ThemeChangesDoNotMarkThePattern)
