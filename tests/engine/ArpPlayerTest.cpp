@@ -488,3 +488,66 @@ TEST (ArpPlayerSynced, CatchUpUnderSwingStrikesEveryNoteOnce)
         EXPECT_EQ (ons[1].time, 12 * (long long) sp16) << c.what;
     }
 }
+
+// A marker's Swing override holds for its segment; a segment without one (-1) follows the
+// global swing. Controllers on odd 16ths swing like notes.
+TEST (ArpPlayerSynced, SegmentSwingOverridesTheGlobalSwing)
+{
+    auto pattern = handMade (8, { note (1.0, 0.5, 60), note (5.0, 0.5, 62) });
+    PatternSegment first, second;
+    first.start = 0;
+    first.end = 4;
+    first.swing = 1.0f;
+    second.start = 4;
+    second.end = 8;
+    pattern.segments = { first, second };
+    PatternCc cc;
+    cc.position = 3.0;
+    cc.controller = 74;
+    cc.value = 99;
+    cc.step = 3;
+    pattern.controllers = { cc };
+
+    ArpPlayer player;
+    SyncedRun run;
+    run.swing = 0.5f;
+    run.total = 8 * 6000;
+    const auto events = playSynced (player, pattern, run);
+    const auto ons = ofKind (events, 0x90), ccs = ofKind (events, 0xb0);
+
+    ASSERT_EQ (ons.size(), 2u);
+    EXPECT_EQ (ons[0].time, 9000) << "full swing: the odd 16th starts half a 16th late";
+    EXPECT_EQ (ons[1].time, 31500) << "no override: the global swing of 0.5";
+    ASSERT_EQ (ccs.size(), 1u);
+    EXPECT_EQ (ccs[0].time, 21000);
+    EXPECT_EQ (ccs[0].data2, 99);
+}
+
+TEST (ArpPlayerFree, ANewPatternVersionReducesTheStepCounter)
+{
+    auto pattern = handMade (16, { note (0.0, 1.0, 60), note (1.0, 1.0, 62), note (2.0, 1.0, 64) });
+    pattern.version = 7;
+
+    ArpPlayer player;
+    FreeRateState clock;
+    clock.stepCounter = 5;
+    clock.patternVersion = 6;
+    clock.phase = 0.5;
+
+    juce::MidiBuffer buffer;
+    FreeBlock block;
+    block.hz = 10.0f;
+    block.gateFraction = 0.5f;
+    block.numSamples = 4800;    // one tick, at phase 1
+    block.sampleRate = 48000.0;
+    player.playFree (pattern, clock, block, buffer);
+
+    std::vector<MidiEvent> events;
+    collect (buffer, 0, events);
+    const auto ons = ofKind (events, 0x90);
+    ASSERT_EQ (ons.size(), 1u);
+    EXPECT_EQ (ons[0].data1, 64) << "counter 5 reduced modulo 3 steps is 2";
+    EXPECT_EQ (ons[0].time, 2400);
+    EXPECT_EQ (clock.stepCounter, 0);
+    EXPECT_EQ (clock.patternVersion, 7);
+}

@@ -286,3 +286,63 @@ TEST (ArrangerWalk, CollectMarkersOrdersByStepThenSlot)
         slots.push_back (f.slot);
     EXPECT_EQ (slots, (std::vector<int> { 0, 2, 1, 3 }));
 }
+
+TEST (ArrangerWalk, DegreeShiftAndTransposeActions)
+{
+    MarkerAction degreeUp;
+    degreeUp.kind = ActionKind::degree;
+    degreeUp.transposeAmount = 1;
+    MarkerAction degreeDown = degreeUp;
+    degreeDown.transposeAmount = -1;
+
+    struct Case { const char* what; int keyRoot; std::vector<MarkerAction> actions; std::vector<int> expected; };
+    const Case cases[] = {
+        // C minor 60 63 67 one scale step up in C minor.
+        { "Degree +1 in C minor",                 0, { sceneAction (0), degreeUp },                   { 62, 65, 68 } },
+        // Without a key a degree is 12/7 semitones, truncated toward zero: -1 for -1, 5 for 3.
+        { "Degree -1 without a key",             -1, { sceneAction (0), degreeDown },                 { 59, 63, 66 } },
+        { "scene degree 2 plus Degree +1, no key", -1, { sceneAction (2), degreeUp },                 { 65, 69, 72 } },
+        { "Degree -1 then +1 cancel",             0, { sceneAction (0), degreeDown, degreeUp },       { 60, 63, 67 } },
+        { "a Transpose of an unknown unit does nothing", -1, { sceneAction (0), transposeAction (5, 2) }, { 60, 64, 67 } },
+        { "semitones and octaves add up",        -1, { sceneAction (0), transposeAction (1, 1), transposeAction (-3, 0) }, { 69, 73, 76 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto s = arrangement (c.keyRoot, 1);
+        setMarker (s, 1, 16, c.actions);
+        const auto p = render (s);
+        ASSERT_EQ (p.segments.size(), 2u) << c.what;
+        EXPECT_EQ (segmentNotes (p.segments[1]), c.expected) << c.what;
+        EXPECT_EQ (notesOnStep (p, 16), std::vector<int> { c.expected[0] }) << c.what;
+        EXPECT_EQ (segmentNotes (p.segments[0]), (c.keyRoot < 0 ? std::vector<int> { 60, 64, 67 } : std::vector<int> { 60, 63, 67 }))
+            << c.what << ": the segment before the marker is untouched";
+    }
+}
+
+TEST (ArrangerWalk, SceneTargetsAndTheCurrentScene)
+{
+    struct Case { const char* what; int target; int currentScene; int requested; int expectedFirst; };
+    const Case cases[] = {
+        // Scene 1 (index 0) plays an octave up, scene 3 (index 2) "Down"; the live settings
+        // play "Up" in the octave of the key.
+        { "a negative target is scene 1",            -3, 5, -1, 72 },
+        { "target 16 is the current scene (live)",   16, 5, -1, 60 },
+        { "the current scene plays its live settings", 0, 0, -1, 60 },
+        { "a bank scene plays its own settings",     2, 0, -1, 67 },
+        { "a requested scene replaces every target", 0, 5, 2, 67 },
+        { "a requested current scene plays live",    2, 5, 5, 60 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto s = arrangement();
+        s.currentSceneIndex = c.currentScene;
+        s.requestedScene = c.requested;
+        s.scenes[0].octave = 1;
+        s.scenes[2].mode = 1;
+        setMarker (s, 1, 16, { sceneAction (0, false, c.target) });
+        const auto p = render (s);
+        EXPECT_EQ (notesOnStep (p, 16), std::vector<int> { c.expectedFirst }) << c.what;
+    }
+}

@@ -59,6 +59,12 @@ TEST (PatternRender, LoopLengthFollowsNoteOrderGridAndRate)
         { "1/8T: 48 x 1.332 rounded to 64",        4,  0, 16, 64, 1.332 * 0.5 },
         { "1/32 plays legato: 24",                 0,  0, 16, 24, 0.5 },
         { "Up-Down never returns to its reset state: one grid pass", 3, 2, 16, 16, 0.5 },
+        // The search runs whole grid passes until the cursor is back at reset.
+        { "Pedal: cycle of 5 notes, lcm with 16 columns: 80",   3,  8, 16, 80, 0.5 },
+        { "Stutter: cycle of 9 notes: 144",                      3, 13, 16, 144, 0.5 },
+        { "Add One: cycle of 6 notes: 48",                       3, 11, 16, 48, 0.5 },
+        { "1/1 Stutter: 144 x 16",                             13, 13, 16, 2304, 8.0 },
+        { "1/4T, Random, one column: 2.668 rounded, raised to 4", 7, 14, 1, 4, 2.668 * 0.5 },
     };
 
     for (const auto& c : cases)
@@ -73,6 +79,34 @@ TEST (PatternRender, LoopLengthFollowsNoteOrderGridAndRate)
         EXPECT_NEAR (p.notes[0].playLength, c.playLength, 1e-9) << c.what;
         EXPECT_LT (p.notes.back().start, (double) p.length) << c.what;
     }
+
+    // Three octaves of Stutter come back after 27 notes, 432 columns: 6912 16ths at "1/1",
+    // more than the longest loop.
+    auto snap = cegSnapshot();
+    snap.live.rate = 13;
+    snap.live.mode = 13;
+    snap.live.octaves = 3;
+    EXPECT_EQ (render (snap).length, maxLoopLength);
+}
+
+TEST (PatternRender, ColumnsWithoutKindsDoNotAdvanceTheCycleSearch)
+{
+    // Grid length 4 with only columns 0 and 1 playing: a triad's Up order comes back to its
+    // start after 3 notes, which first ends a grid pass after 6 notes, 12 columns.
+    auto snap = cegSnapshot();
+    snap.live.gridLength = 4;
+    auto cells = defaultGridCells();
+    for (int c = 2; c < numGridColumns; ++c)
+        cells[stepRow][(size_t) c] = 0;
+    snap.live.columnKinds = columnKinds (cells);
+    const auto p = render (snap);
+
+    EXPECT_EQ (p.length, 12);
+    std::vector<double> starts;
+    for (const auto& n : p.notes)
+        starts.push_back (n.start);
+    EXPECT_EQ (starts, (std::vector<double> { 0, 1, 4, 5, 8, 9 }));
+    EXPECT_EQ (pitches (p, 6), (std::vector<int> { 60, 63, 67, 60, 63, 67 }));
 }
 
 TEST (PatternRender, GridLengthFivePlaysColumnZeroOnTheLastStep)
