@@ -80,16 +80,16 @@ namespace
 
     GridRowCells row (const char* text) { return parseCellRow (text); }
 
-    // The "params" member exactly as the shipped document spells it: same keys in the same
-    // order, each with the same JSON kind and value.
-    void expectParamsAsShipped (const juce::var& params, const char* expectedJson)
+    // An object of the shipped document exactly as it is spelled: same keys in the same order,
+    // each with the same JSON kind and value.
+    void expectMembersAsShipped (const juce::var& object, const char* expectedJson)
     {
         juce::var expected;
         ASSERT_TRUE (parsePresetJson (expectedJson, expected));
         const auto& want = expected.getDynamicObject()->getProperties();
-        auto* object = params.getDynamicObject();
-        ASSERT_NE (object, nullptr);
-        const auto& got = object->getProperties();
+        auto* actual = object.getDynamicObject();
+        ASSERT_NE (actual, nullptr);
+        const auto& got = actual->getProperties();
         ASSERT_EQ (got.size(), want.size());
         for (int i = 0; i < want.size(); ++i)
         {
@@ -232,19 +232,20 @@ TEST (FactoryPresets, DefaultAndEmptyAreAsShipped)
         EXPECT_FALSE (s.markers[i].enabled);
 
     const auto& presets = f.library.getPresets();
-    expectParamsAsShipped (presets[0].document["params"],
+    expectMembersAsShipped (presets[0].document["params"],
         R"({"root": 1, "scale": 1, "velocitymode": 0, "globaltranspose": 2, "synthcutoff": 920.0, "synthcharacter": 0.5,
             "synthenvamt": 0.4, "synthampdecay": 0.15, "synthspace": 0.4, "arplength": 3, "arpchordrowtype": 0,
             "arpgridlength": 15, "arpcomplex": false, "arpswing": 0.0, "arpcclanenumber": -2, "arparrangerenabled": false})");
-    expectParamsAsShipped (presets[1].document["params"],
+    expectMembersAsShipped (presets[1].document["params"],
         R"({"root": 1, "scale": 1, "velocitymode": 0, "globaltranspose": 2, "synthcutoff": 920.0, "synthcharacter": 0.3,
             "synthenvamt": 0.4, "synthampdecay": 0.15, "synthspace": 0.3, "arplength": 3, "arpchordrowtype": 0,
             "arpgridlength": 15, "arpcomplex": false, "arpswing": 0.0, "arpcclanenumber": -2, "arparrangerenabled": false})");
 
     // The start marker as stored, including the member older readers wrote.
-    const auto action = presets[0].document["markers"][0]["actions"][0];
-    EXPECT_EQ (juce::JSON::toString (action, true),
-               R"({"action": 0, "sceneTarget": 0, "sceneContinue": false, "paramKind": 0, "paramValue": 4, "transposeAmount": 0, "transposeUnit": 0, "actionKind": 0})");
+    for (int i = 0; i < 2; ++i)
+        expectMembersAsShipped (presets[(size_t) i].document["markers"][0]["actions"][0],
+            R"({"action": 0, "sceneTarget": 0, "sceneContinue": false, "paramKind": 0, "paramValue": 4,
+                "transposeAmount": 0, "transposeUnit": 0, "actionKind": 0})");
 }
 
 TEST (FactoryPresets, AssemblyIsAsShipped)
@@ -319,7 +320,7 @@ TEST (FactoryPresets, AssemblyIsAsShipped)
     for (size_t i = expected.size(); i < s.markers.size(); ++i)
         EXPECT_FALSE (s.markers[i].enabled) << "slot " << i;
 
-    expectParamsAsShipped (f.library.getPresets()[2].document["params"],
+    expectMembersAsShipped (f.library.getPresets()[2].document["params"],
         R"({"root": 3, "scale": 12, "velocitymode": 0, "globaltranspose": 2, "synthcutoff": 920.0, "synthcharacter": 0.5,
             "synthenvamt": 0.4, "synthampdecay": 0.15, "synthspace": 0.5, "arplength": 3, "arpchordrowtype": 3,
             "arpgridlength": 15, "arpcomplex": false, "arpswing": 0.01, "arpcclanenumber": 74, "arparrangerenabled": true})");
