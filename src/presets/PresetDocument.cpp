@@ -61,12 +61,6 @@ namespace zintolo
             return {};
         }
 
-        bool hasMember (const juce::var& object, const char* key)
-        {
-            auto* o = object.getDynamicObject();
-            return o != nullptr && o->hasProperty (key);
-        }
-
         juce::var parameterValue (const juce::AudioProcessorValueTreeState& parameters, const char* id)
         {
             auto* p = parameters.getParameter (id);
