@@ -573,7 +573,10 @@ bool ZintoloAudioProcessor::playChordMode (juce::MidiBuffer& midi, int channel, 
 
     const int velocity = s.velocityMode == 0 ? heldNotes.averageVelocity() : restrikeVelocity;
 
-    if (s.arrangerEnabled && transport.playing)
+    // The segments were rendered for the held notes of the last render. With every key up the
+    // next render has no segments at all, so the chord is released now rather than sustained
+    // until the message thread gets round to it (never, in a host that renders offline).
+    if (s.arrangerEnabled && transport.playing && ! heldNotes.isEmpty())
     {
         zintolo::ChordNotes wanted;
         bool segmentFound = false;

@@ -159,6 +159,46 @@ TEST_F (ChordMode, ReturningFromOffToANewChannelStrikesEachNoteOnce)
     EXPECT_EQ (h.ledger.sounding(), 0);
 }
 
+// With the arranger the chord comes from the segment under the play position: C major, then
+// from bar 2 a marker on degree 3 (E G B), everything an octave up by the global transpose.
+// Entering the new segment strikes its whole chord again, shared notes included; the display
+// shows the chord before the global transpose; letting go of the key releases at once.
+TEST_F (ChordMode, ArrangerSegmentsStrikeTheirWholeChordAndReleaseWithTheKey)
+{
+    h.set (ids::arpArrangerEnabled, 1.0f);
+    h.set (ids::arpLength, 1.0f);          // two bars
+    h.set (ids::scale, 0.0f);              // C major
+    h.set (ids::globalTranspose, 1.0f);    // +1 oct
+    zintolo::MarkerAction degree3;
+    degree3.transposeAmount = 2;
+    auto& store = h.proc().getSceneStore();
+    store.markers[1] = { true, 16, { degree3 } };
+    store.patternChanged = true;
+
+    h.press (60, 80);
+    EXPECT_EQ (sorted (noteOns (h.run())), (Notes { 72, 76, 79 }));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (80);
+
+    const auto firstBar = h.runFor (6000 * 16 - 512);   // up to the block before bar 2
+    EXPECT_TRUE (noteOns (firstBar).empty()) << "the rendered segment holds the same chord";
+    EXPECT_EQ (h.proc().getCurrentStep(), 15);
+
+    const auto change = h.runFor (2048);
+    EXPECT_EQ (sorted (noteOffs (change)), (Notes { 72, 76, 79 }));
+    EXPECT_EQ (sorted (noteOns (change)), (Notes { 76, 79, 83 }));
+    EXPECT_EQ (velocities (change), (Notes { 80, 80, 80 }));
+    EXPECT_EQ (h.proc().getCurrentStep(), 16);
+
+    const auto shown = h.proc().getDisplayChord();
+    ASSERT_EQ (shown.count, 3);
+    EXPECT_EQ ((Notes { shown.notes[0], shown.notes[1], shown.notes[2] }), (Notes { 64, 67, 71 }));
+
+    h.release (60);
+    EXPECT_EQ (sorted (noteOffs (h.run())), (Notes { 76, 79, 83 })) << "released without waiting for a render";
+    EXPECT_EQ (h.ledger.sounding(), 0);
+    EXPECT_EQ (h.allocations, 0);
+}
+
 TEST_F (ChordMode, PanicDropsTheInputAndSendsOnlyReleases)
 {
     h.set (ids::latch, 1.0f);
