@@ -21,6 +21,20 @@ namespace
         h.run();
     }
 
+    // The message thread's turn: the timer publishes the pattern for what is held.
+    void letRender()
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (80);
+    }
+
+    // Arranger markers on the processor's own table: a second marker at bar 2.
+    void markerAtBarTwo (ProcessorHarness& h, std::vector<zintolo::MarkerAction> actions)
+    {
+        auto& store = h.proc().getSceneStore();
+        store.markers[1] = { true, 16, std::move (actions) };
+        store.patternChanged = true;
+    }
+
     void restoreDefaults (ProcessorHarness& h)
     {
         for (auto* id : ids::allInHostOrder)
@@ -411,6 +425,74 @@ TEST (ProcessorRealtime, NoHeapAllocationInsideProcessBlockAcrossBehaviours)
                   h.set (ids::root, (float) (i % 13));
                   h.run();
               }
+          } },
+        { "arp playing into the synth, through channel change, Off, back and panic", [] (ProcessorHarness& h)
+          {
+              h.set (ids::arpArrangerEnabled, 0.0f);
+              h.set (ids::synthEnabled, 1.0f);
+              h.set (ids::arpCcLaneNumber, 74.0f);
+              h.press (60);
+              h.press (64);
+              h.press (67);
+              h.run();
+              letRender();
+              ASSERT_FALSE (noteOns (h.runFor (24000), 1).empty()) << "the arp must really play here";
+              for (int channel : { 2, 0, 0, 3 })
+              {
+                  h.set (ids::midiChannel, (float) channel);
+                  h.runFor (12000);
+              }
+              h.proc().panicRequested.store (true);
+              h.run();
+              h.press (62);
+              h.run();
+              letRender();
+              h.runFor (12000);
+          } },
+        { "Free rate playing", [] (ProcessorHarness& h)
+          {
+              h.set (ids::arpArrangerEnabled, 0.0f);
+              h.set (ids::arpRate, 14.0f);
+              h.set (ids::arpFreeHz, 30.0f);
+              h.press (60);
+              h.run();
+              letRender();
+              ASSERT_FALSE (noteOns (h.runFor (24000)).empty());
+
+              // The free clock ticks whether or not keys are down; it stops with the new render.
+              h.release (60);
+              h.run();
+              letRender();
+              h.runFor (4800);
+          } },
+        { "arranger chord mode striking each segment", [] (ProcessorHarness& h)
+          {
+              h.set (ids::arpEnabled, 0.0f);
+              h.set (ids::arpArrangerEnabled, 1.0f);
+              h.set (ids::arpLength, 1.0f);   // two bars
+              zintolo::MarkerAction degree3;
+              degree3.transposeAmount = 2;
+              markerAtBarTwo (h, { degree3 });
+              h.press (60);
+              h.run();
+              letRender();
+              ASSERT_GE (noteOns (h.runFor (6000 * 40)).size(), 6u) << "both segments must strike";
+          } },
+        { "autoplay following the segment root", [] (ProcessorHarness& h)
+          {
+              h.set (ids::arpArrangerEnabled, 1.0f);
+              h.set (ids::arpLength, 1.0f);
+              zintolo::MarkerAction rootD;
+              rootD.kind = zintolo::ActionKind::param;
+              rootD.paramKind = zintolo::ParamKind::root;
+              rootD.paramValue = 3;
+              markerAtBarTwo (h, { zintolo::MarkerAction {}, rootD });
+              h.set (ids::autoplay, 1.0f);
+              h.run();
+              letRender();
+              h.runFor (6000 * 40);
+              h.set (ids::autoplay, 0.0f);
+              h.runFor (12000);   // the last arp note ends on its own time
           } },
         { "pass-through traffic", [] (ProcessorHarness& h)
           {
