@@ -33,7 +33,8 @@ State and parameters (applied in this order, before rendering)
   --state FILE           restore a state: a host state saved with --save-state, or the plug-in's own blob
   --set ID=VALUE         set a parameter (repeatable). VALUE is a text the parameter shows ("C",
                          "+1 oct", "On", "2.0 Hz"), a number (a choice or switch index, an integer,
-                         a float value), #INDEX for a step index or @X for a normalised value
+                         a float value; parameters shown in percent read a number as percent,
+                         so write "30%"), #INDEX for a step index or @X for a normalised value
   --save-state FILE      after everything else, save the host state (restorable with --state)
   --save-plugin-state FILE   save the plug-in's own state blob
   --print-state          print the plug-in's own state as XML
