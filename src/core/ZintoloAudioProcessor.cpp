@@ -5,6 +5,7 @@
 #include "core/ZintoloParameters.h"
 #include "engine/PatternRender.h"
 #include "engine/StepTiming.h"
+#include "editor/ZintoloAudioProcessorEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,10 @@ namespace
 
     constexpr double defaultTempo = 120.0;
     constexpr int timerHz = 30;
+
+    // Held-note changes are polled this often, so a new key's pattern is rendered well inside
+    // the catch-up look-back instead of up to a whole timer tick later.
+    constexpr int heldNotePollMs = 5;
 
     // Room for the note-offs that leave after the input has been parsed: a full chord and a
     // full arp, with margin.
@@ -115,10 +120,12 @@ ZintoloAudioProcessor::ZintoloAudioProcessor()
     markPatternChanged();
     applyFactoryDefaultPreset();
     startTimerHz (timerHz);
+    heldNotePoll.startTimer (heldNotePollMs);
 }
 
 ZintoloAudioProcessor::~ZintoloAudioProcessor()
 {
+    heldNotePoll.stopTimer();
     stopTimer();
     cancelPendingUpdate();
 
@@ -670,8 +677,9 @@ void ZintoloAudioProcessor::setDisplayChord (const zintolo::ChordNotes& notes) n
     displayChord.publish (s);
 }
 
-// Held-note changes on the audio thread only raise the flag; the 30 Hz timer picks it up.
-// Posting to the message queue from here (AsyncUpdater) takes a lock and can allocate.
+// Held-note changes on the audio thread only raise the flag and move the held revision, which
+// the held-note poll picks up within a few milliseconds. Posting to the message queue from
+// here (AsyncUpdater) takes a lock and can allocate.
 void ZintoloAudioProcessor::markPatternChanged() noexcept
 {
     sceneStore.patternChanged.store (true);
@@ -686,6 +694,12 @@ void ZintoloAudioProcessor::timerCallback()
 void ZintoloAudioProcessor::handleAsyncUpdate()
 {
     rerenderIfNeeded();
+}
+
+void ZintoloAudioProcessor::renderIfHeldNotesChanged()
+{
+    if (heldNotes.heldRevision() != lastRenderHeldRevision)
+        rerenderIfNeeded();
 }
 
 zintolo::RenderSnapshot ZintoloAudioProcessor::makeRenderSnapshot (bool includeAutoplay) const
@@ -943,7 +957,7 @@ void ZintoloAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
 juce::AudioProcessorEditor* ZintoloAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new ZintoloAudioProcessorEditor (*this);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -163,6 +163,21 @@ private:
     void timerCallback() override;
     void handleAsyncUpdate() override;
 
+    // A key change waits for its pattern until the message thread renders it. The audio thread
+    // must not post a message (that takes a lock and may allocate), so between the 30 Hz ticks
+    // this polls the held-note revision, one atomic load, and renders as soon as it moved.
+    class HeldNotePoll : public juce::Timer
+    {
+    public:
+        explicit HeldNotePoll (ZintoloAudioProcessor& p) : owner (p) {}
+        void timerCallback() override { owner.renderIfHeldNotesChanged(); }
+
+    private:
+        ZintoloAudioProcessor& owner;
+    };
+
+    void renderIfHeldNotesChanged();
+
     void cacheRawParameters();
     void registerListeners();
     void openStandaloneSettings();
@@ -283,6 +298,8 @@ private:
     // Note-offs that must go out after this block's input has been parsed: releases on a
     // channel change, and notes still sounding when the host re-prepared us.
     juce::MidiBuffer deferredOffs;
+
+    HeldNotePoll heldNotePoll { *this };   // last member: stops before anything it renders goes
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZintoloAudioProcessor)
 };
