@@ -142,9 +142,9 @@ INSTANTIATE_TEST_SUITE_P (Engine, ArpProcessorDisturbed, ::testing::Values (
     Disturbance { "keys released", [] (ProcessorHarness& p) { p.release (60); p.release (64); p.release (67); return Events {}; } },
     Disturbance { "host jumps back", [] (ProcessorHarness& p) { *p.playHead.timeInSamples -= 30000; return Events {}; } },
     Disturbance { "host jumps ahead", [] (ProcessorHarness& p) { *p.playHead.timeInSamples += 123457; return Events {}; } }),
-    [] (const auto& info)
+    [] (const auto& paramInfo)
     {
-        auto name = juce::String (info.param.what).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        auto name = juce::String (paramInfo.param.what).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
         return name.toStdString();
     });
 
