@@ -368,6 +368,71 @@ TEST (Processor, AutoplayHoldsTheKeyTonicWhileTheHostPlays)
     EXPECT_EQ (h.ledger.sounding(), 0);
 }
 
+// In arp mode the autoplay key follows the key root of the arranger segment under the play
+// position (here a marker switching to D from bar 2); chord mode keeps the key's own tonic.
+TEST (Processor, AutoplayInArpModeTakesTheRootOfTheSegmentUnderThePlayPosition)
+{
+    for (const bool arpOn : { true, false })
+    {
+        SCOPED_TRACE (arpOn ? "arp on" : "arp off");
+        ProcessorHarness h;
+        h.set (ids::arpEnabled, arpOn ? 1.0f : 0.0f);
+        h.set (ids::arpArrangerEnabled, 1.0f);
+        h.set (ids::arpLength, 1.0f);   // two bars
+        zintolo::MarkerAction rootD;
+        rootD.kind = zintolo::ActionKind::param;
+        rootD.paramKind = zintolo::ParamKind::root;
+        rootD.paramValue = 3;
+        auto& store = h.proc().getSceneStore();
+        store.markers[1] = { true, 16, { zintolo::MarkerAction {}, rootD } };
+        store.patternChanged = true;
+        h.set (ids::autoplay, 1.0f);
+
+        h.run();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (80);
+        h.runFor (6000 * 15);
+        const auto& held = h.proc().getHeldNoteTracker();
+        EXPECT_TRUE (held.isHeld (60));
+
+        h.runFor (6000 * 2);
+        EXPECT_EQ (held.isHeld (62), arpOn);
+        EXPECT_EQ (held.isHeld (60), ! arpOn);
+        EXPECT_EQ (held.heldNotes().size(), 1);
+
+        h.runFor (6000 * 16);   // the loop comes round to bar 1 again
+        EXPECT_TRUE (held.isHeld (60));
+        EXPECT_EQ (h.allocations, 0);
+    }
+}
+
+// prepareToPlay renders at once, with the autoplay key when autoplay is on, so a host that
+// starts playing right away hears the arp without waiting for the message thread.
+TEST (Processor, PrepareRendersTheAutoplayPatternSoTheArpPlaysAtOnce)
+{
+    ProcessorHarness h;
+    h.set (ids::arpArrangerEnabled, 0.0f);
+    h.set (ids::autoplay, 1.0f);
+    h.prepare (48000.0, 512);
+
+    const auto ons = noteOns (h.runFor (6000 * 4 + 1));   // 16ths 0 to 4
+    EXPECT_EQ (ons, (Notes { 60, 63, 67, 60, 63 }));
+}
+
+// Auto voicing on the audio thread remembers the chord it voiced last: after C minor, G minor
+// (G Bb D) moves each tone to the octave nearest the old chord, giving D4 G4 Bb3.
+TEST_F (ChordMode, AutoVoicingLeadsFromThePreviousChord)
+{
+    h.set (ids::arpVoicing, 6.0f);
+    h.press (60);
+    EXPECT_EQ (sorted (noteOns (h.run())), (Notes { 60, 63, 67 }));
+
+    h.release (60);
+    h.press (67);
+    const auto out = h.run();
+    EXPECT_EQ (sorted (noteOffs (out)), (Notes { 60, 63 }));
+    EXPECT_EQ (sorted (noteOns (out)), (Notes { 58, 62 }));
+}
+
 TEST (Processor, AutoplayStrikesItsNoteAgainWhenThePlayerReleasedIt)
 {
     ProcessorHarness h;
@@ -479,6 +544,42 @@ TEST (Processor, StandaloneRunsItsOwnTransportFromZeroOnEveryStart)
     h.set (ids::theme, 0.0f);
     EXPECT_EQ (zintolo::GlobalSettings (folder).readThemeIndex(), 0);
     EXPECT_FALSE (flag.load());
+
+    unsetenv ("ZINTOLO_USER_DATA_DIR");
+    folder.deleteRecursively();
+}
+
+// The standalone app plays its own transport even when a play head is attached, and the
+// Play button renders before the transport runs, so the arp sounds from the first block.
+TEST (Processor, StandaloneIgnoresAnyPlayHeadAndItsArpSoundsFromTheFirstBlock)
+{
+    const auto folder = juce::File::createTempFile ("zintolo-settings");
+    folder.createDirectory();
+    setenv ("ZINTOLO_USER_DATA_DIR", folder.getFullPathName().toRawUTF8(), 1);
+
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+        ProcessorHarness h (48000.0, 512, true);
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        h.set (ids::arpArrangerEnabled, 0.0f);
+        h.proc().setInternalBpm (120.0);
+
+        h.playHead.bpm = 90.0;
+        h.playHead.playing = true;
+        h.playHead.timeInSamples = 480000;
+        h.run();
+        EXPECT_FALSE (h.proc().getTransport().playing);
+        EXPECT_DOUBLE_EQ (h.proc().getTransport().bpm, 120.0);
+
+        h.proc().setStandalonePlaying (true);
+        const auto ons = noteOns (h.runFor (6000 * 3 + 1));   // 16ths 0 to 3
+        EXPECT_EQ (ons, (Notes { 60, 63, 67, 60 })) << "C minor from the autoplay key, 16ths from position 0";
+
+        h.proc().setStandalonePlaying (false);
+        h.run();
+        EXPECT_EQ (h.ledger.sounding(), 0);
+        EXPECT_EQ (h.allocations, 0);
+    }
 
     unsetenv ("ZINTOLO_USER_DATA_DIR");
     folder.deleteRecursively();
