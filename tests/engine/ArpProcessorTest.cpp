@@ -189,3 +189,42 @@ TEST_F (ArpProcessor, FreeRateStepFollowsTheClockAsTheBlockLeftIt)
 
     EXPECT_EQ (shown, expected);
 }
+
+// The first key of an empty held set arrives while its pattern does not exist yet. Once the
+// render is published, the first block sends at its sample 0 the note that began within 20 ms
+// (at most 0.45 of a 16th) before the block the key came in, if it would still be sounding.
+TEST_F (ArpProcessor, FirstKeyCatchesUpOnlyTheNoteThatBeganWithinTheLookBack)
+{
+    struct Case { double bpm; float gate; int samplesBeforeKey; bool caughtUp; };
+    const Case cases[] {
+        { 120.0, 0.5f, 500, true },     // 20 ms = 960 samples, a 16th 6000
+        { 120.0, 0.5f, 1500, false },
+        { 400.0, 1.0f, 700, true },     // a 16th 1800 samples: 0.45 of it (810) is below 20 ms
+        { 400.0, 1.0f, 850, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.bpm) + " BPM, " + juce::String (c.samplesBeforeKey) + " samples before the key");
+        ProcessorHarness p { 48000.0, 512 };
+        p.set (ids::arpArrangerEnabled, 0.0f);
+        p.set (ids::arpGate, c.gate);
+        p.playHead.bpm = c.bpm;
+
+        const double sixteenth = 48000.0 * 60.0 / c.bpm / 4.0;
+        const auto noteStart = (juce::int64) (20 * sixteenth);
+        p.playHead.timeInSamples = noteStart + c.samplesBeforeKey;
+        p.press (60);
+        EXPECT_TRUE (noteOns (p.run()).empty());
+        letRenderHappen();
+
+        const auto first = p.run();
+        const bool sentAtZero = ! first.empty() && first.front().sample == 0 && first.front().message.isNoteOn();
+        EXPECT_EQ (sentAtZero, c.caughtUp);
+        if (c.caughtUp)
+        {
+            EXPECT_EQ (first.front().message.getNoteNumber(), 67) << "step 20 of C minor going up";
+        }
+        EXPECT_EQ (p.allocations, 0);
+    }
+}
