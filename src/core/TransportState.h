@@ -37,26 +37,4 @@ namespace zintolo
     {
         return t.samplesPerBar > 0.0 ? t.samplesPerBar / sixteenthsPerBar : 0.0;
     }
-
-    // The 16th step of a looping pattern under a sample position: floor (position / samples
-    // per 16th) wrapped into 0 .. length - 1. The wrap happens in double precision so that
-    // positions far beyond the int range (days of host timeline) still land on the right step.
-    inline int patternStepAt (double samplePosition, double samplesPerSixteenthStep, int patternLength) noexcept
-    {
-        const double length = patternLength < 1 ? 1.0 : (double) patternLength;
-
-        if (! (samplesPerSixteenthStep > 0.0) || ! std::isfinite (samplePosition))
-            return 0;
-
-        const double step = std::floor (samplePosition / samplesPerSixteenthStep);
-
-        if (! std::isfinite (step))
-            return 0;
-
-        double wrapped = std::fmod (step, length);
-        if (wrapped < 0.0)
-            wrapped += length;
-
-        return (int) wrapped;
-    }
 }
