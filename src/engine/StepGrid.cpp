@@ -105,13 +105,25 @@ namespace zintolo
         if (! isPedal)
             note = shiftSegmentNote (note, layout);
 
+        const auto pitch = clampNote (note);
+
+        // Rows of one column can land on the same key (the Step note is one of the Chord
+        // row's notes, Root or a Degree cell on a chord tone), and so can the degree shift and
+        // the clamping after the transpose. Two note-ons of one key at one moment make a synth
+        // double or cut a voice, so only the first is kept, with its fields: in row order a
+        // Chord-row note (bass index -1) beats a Step or Root note on the same bass key. The
+        // column's notes are the last ones appended, all with this start, so the scan is short.
+        for (auto it = pattern.notes.rbegin(); it != pattern.notes.rend() && it->start == start; ++it)
+            if (it->note == pitch)
+                return;
+
         const auto stepLength = stepLength16ths (settings.rate, settings.freeHz, layout.tempo);
 
         PatternNote n;
         n.start = start;
         n.playLength = playLength16ths (stepLength, settings.gate);
         n.displayLength = displayLength16ths (stepLength, settings.gate);
-        n.note = clampNote (note);
+        n.note = pitch;
         n.velocity = (std::uint8_t) std::clamp (layout.velocity, 1, 127);
         n.bassIndex = bassIndex;
         n.step = (int) std::floor (start);

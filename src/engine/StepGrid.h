@@ -38,7 +38,9 @@ namespace zintolo
                         NoteOrderCursor& cursor);
 
     // One note into the pattern. A "Pedal" bass note (bass index 0 or more) keeps its pitch
-    // under the segment's degree shift and transpose.
+    // under the segment's degree shift and transpose. A note whose final pitch has already
+    // been appended with the same start (earlier in the same column) is skipped: the first
+    // occurrence wins. Notes must be appended in start order for that check to see them.
     void emitNote (RenderedPattern& pattern, const ArpSettings& settings, const SegmentLayout& layout,
                    double start, int note, int bassIndex);
 }

@@ -339,3 +339,181 @@ TEST (PatternBuffers, NeverRewritesTheBufferTheAudioThreadHolds)
     EXPECT_EQ (buffers.published()->version, 4);
     EXPECT_NE (buffers.published(), next);
 }
+
+namespace
+{
+    MarkerSlot markerAt (int step, int sceneDegree, std::vector<MarkerAction> more = {})
+    {
+        MarkerAction scene;
+        scene.kind = ActionKind::scene;
+        scene.transposeAmount = sceneDegree;
+        MarkerSlot m { true, step, { scene } };
+        for (auto& a : more)
+            m.actions.push_back (a);
+        return m;
+    }
+
+    MarkerAction semitones (int amount)
+    {
+        MarkerAction a;
+        a.kind = ActionKind::transpose;
+        a.transposeAmount = amount;
+        a.transposeUnit = 0;
+        return a;
+    }
+
+    // Step row everywhere, plus a Chord cell in column 0 (its Step note is always one of the
+    // chord's), a Root cell in column 4 and a tonic Degree cell in column 8.
+    RenderSnapshot overlappingRows()
+    {
+        auto snap = cegSnapshot();
+        auto g = defaultGridCells();
+        g[chordRow][0] = 1;
+        g[rootRow][4] = 1;
+        g[degreeRow0][8] = 1;
+        snap.live.columnKinds = columnKinds (g);
+        return snap;
+    }
+
+    // Added bass under C minor with Chord and Step rows in every column: the Step note on the
+    // bass key meets the Chord row's copy of it, which comes first in row order.
+    RenderSnapshot bassUnderChordRow()
+    {
+        auto snap = cegSnapshot();
+        snap.live.bass = 1;   // "Add bass": 48 60 63 67
+        auto g = defaultGridCells();
+        g[chordRow].fill (1);
+        snap.live.columnKinds = columnKinds (g);
+        return snap;
+    }
+
+    // The held notes 63 and 64 as they are, in C major, on the Chord row: one scale step up
+    // both become 65. A second marker at step 32 plays them unshifted.
+    RenderSnapshot degreeShiftMerges (int globalTranspose)
+    {
+        auto snap = snapshotHolding ({ 63, 64 }, true);
+        snap.keyRoot = 0;
+        snap.scale = 0;
+        snap.live.inputEnabled = false;
+        snap.globalTranspose = globalTranspose;
+        GridCells g {};
+        g[chordRow].fill (1);
+        snap.live.columnKinds = columnKinds (g);
+        snap.markers[0] = markerAt (0, 1);
+        snap.markers[1] = markerAt (32, 0);
+        return snap;
+    }
+
+    // 120 124 127 moved up 5 semitones: 125, then 129 and 132 both clamped to 127.
+    RenderSnapshot transposeClampMerges()
+    {
+        auto snap = snapshotHolding ({ 120, 124, 127 }, true);
+        snap.keyRoot = -1;
+        snap.live.inputEnabled = false;
+        GridCells g {};
+        g[chordRow].fill (1);
+        snap.live.columnKinds = columnKinds (g);
+        snap.markers[0] = markerAt (0, 0, { semitones (5) });
+        snap.markers[1] = markerAt (32, 0);
+        return snap;
+    }
+
+    std::vector<int> pitchesAt (const RenderedPattern& p, int step)
+    {
+        std::vector<int> out;
+        for (const auto& n : p.notes)
+            if (n.step == step)
+                out.push_back (n.note);
+        return out;
+    }
+}
+
+TEST (PatternRender, AColumnStartsEachKeyOnceKeepingTheFirstOccurrence)
+{
+    struct Case
+    {
+        const char* what;
+        RenderSnapshot snapshot;
+        int length;
+        size_t noteCount;                                   // the old count minus the duplicates
+        std::vector<std::pair<int, std::vector<int>>> steps;  // pitches of a step, in pattern order
+    };
+
+    const Case cases[] = {
+        // Up over 48 steps: 48 Step notes, 3 Chord notes x 3, 3 Root and 3 Degree notes = 63.
+        // Every Step note in column 0 repeats a chord note (3 x 1), the Root meets the Step's
+        // 60 at step 36 and the Degree cell meets it at step 24.
+        { "Step with Chord, Root and Degree rows", overlappingRows(), 48, 63 - 5,
+          { { 0, { 60, 63, 67 } }, { 16, { 60, 63, 67 } }, { 32, { 60, 63, 67 } },
+            { 1, { 63 } }, { 4, { 63, 60 } }, { 20, { 67, 60 } }, { 36, { 60 } },
+            { 8, { 60, 67 } }, { 24, { 60 } }, { 40, { 60, 63 } }, { 47, { 67 } } } },
+        // Up over four notes comes back after 16 steps; every Step note is a chord note.
+        { "Step on the added bass under the Chord row", bassUnderChordRow(), 16, 16 * 5 - 16,
+          { { 0, { 48, 60, 63, 67 } }, { 1, { 48, 60, 63, 67 } }, { 15, { 48, 60, 63, 67 } } } },
+        { "degree shift maps two notes onto one key", degreeShiftMerges (0), 64, 32 * 2 + 32 * 2 - 32,
+          { { 0, { 65 } }, { 31, { 65 } }, { 32, { 63, 64 } }, { 63, { 63, 64 } } } },
+        { "global transpose after the merge adds no repeats", degreeShiftMerges (-12), 64, 96,
+          { { 0, { 53 } }, { 32, { 51, 52 } } } },
+        { "transpose clamps two notes onto 127", transposeClampMerges(), 64, 32 * 3 + 32 * 3 - 32,
+          { { 0, { 125, 127 } }, { 31, { 125, 127 } }, { 32, { 120, 124, 127 } } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto p = render (c.snapshot);
+        EXPECT_EQ (p.length, c.length) << c.what;
+        EXPECT_EQ (p.notes.size(), c.noteCount) << c.what;
+
+        for (const auto& [step, expected] : c.steps)
+            EXPECT_EQ (pitchesAt (p, step), expected) << c.what << ", step " << step;
+
+        // Every step still sounds (a kept first occurrence holds its start), so step indexes
+        // and the Free player's step count are those of one note per step.
+        EXPECT_EQ (p.stepCount, c.length) << c.what;
+        for (size_t i = 0; i < p.notes.size(); ++i)
+        {
+            const auto& n = p.notes[i];
+            EXPECT_EQ (n.stepIndex, n.step) << c.what;
+            for (size_t j = i + 1; j < p.notes.size() && p.notes[j].start == n.start; ++j)
+                EXPECT_NE (p.notes[j].note, n.note) << c.what << ": key " << n.note << " twice at " << n.start;
+        }
+    }
+}
+
+TEST (PatternRender, ARepeatedKeyKeepsTheFieldsOfItsFirstOccurrence)
+{
+    // The Chord row comes before the Step row, so the bass key keeps the Chord row's bass
+    // index -1 even on the steps where the Step row played the bass (index 0).
+    const auto withStep = render (bassUnderChordRow());
+    auto snap = bassUnderChordRow();
+    auto g = defaultGridCells();
+    g[stepRow].fill (0);
+    g[chordRow].fill (1);
+    snap.live.columnKinds = columnKinds (g);
+    const auto chordOnly = render (snap);
+
+    ASSERT_EQ (withStep.notes.size(), chordOnly.notes.size());
+    for (size_t i = 0; i < withStep.notes.size(); ++i)
+    {
+        const auto& a = withStep.notes[i];
+        const auto& b = chordOnly.notes[i];
+        EXPECT_EQ (a.note, b.note);
+        EXPECT_EQ (a.bassIndex, b.bassIndex) << "step " << a.step;
+        EXPECT_EQ (a.velocity, b.velocity);
+        EXPECT_DOUBLE_EQ (a.playLength, b.playLength);
+        EXPECT_DOUBLE_EQ (a.start, b.start);
+    }
+
+    // Root after Step with added bass: both carry bass index 0 on the bass key, the Step's wins.
+    auto rootSnap = cegSnapshot();
+    rootSnap.live.bass = 1;
+    auto r = defaultGridCells();
+    r[rootRow].fill (1);
+    rootSnap.live.columnKinds = columnKinds (r);
+    const auto p = render (rootSnap);
+    ASSERT_FALSE (p.notes.empty());
+    EXPECT_EQ (p.notes[0].note, 48);
+    EXPECT_EQ (p.notes[0].bassIndex, 0);
+    EXPECT_EQ (pitchesAt (p, 0), std::vector<int> { 48 });
+    EXPECT_EQ (pitchesAt (p, 1), (std::vector<int> { 60, 48 }));
+}
