@@ -83,10 +83,11 @@ namespace zintolo
         if (! (samplesPer16th > 0.0) || ! std::isfinite (positionSamples))
             return -1;
 
-        const auto length = (long long) std::max (loopLength, 1);
-        auto step = (long long) std::floor (positionSamples / samplesPer16th) % length;
-        if (step < 0)
+        // Stay in doubles: a huge position must not overflow an integer cast.
+        const auto length = (double) std::max (loopLength, 1);
+        auto step = std::fmod (std::floor (positionSamples / samplesPer16th), length);
+        if (step < 0.0)
             step += length;
-        return (int) step;
+        return std::clamp ((int) step, 0, (int) length - 1);
     }
 }
