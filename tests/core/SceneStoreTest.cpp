@@ -4,43 +4,17 @@
 #include "core/ParameterAccess.h"
 #include "core/ParameterIds.h"
 #include "core/SceneStore.h"
-#include "core/ZintoloParameters.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "support/ParameterTreeFixture.h"
 
 using namespace zintolo;
 
 namespace
 {
-    // A bare processor that only holds the plug-in's parameter set, so the store can be
-    // exercised without the engine, timers or presets of the real processor.
-    struct ParameterHost : juce::AudioProcessor
-    {
-        const juce::String getName() const override { return "SceneStoreTest"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return true; }
-        bool producesMidi() const override { return true; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
-
-        juce::AudioProcessorValueTreeState parameters { *this, nullptr, "PARAMS", createParameterLayout() };
-    };
-
     class SceneStoreTest : public ::testing::Test
     {
     protected:
-        ParameterHost host;
-        SceneStore store { host.parameters };
+        zintolo::testing::ParameterTreeHost host;
+        SceneStore& store = host.store;
 
         void set (const char* id, float value) { setParameter (host.parameters, id, value); }
         int readI (const char* id) const { return readInt (host.parameters, id); }

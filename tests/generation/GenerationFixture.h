@@ -5,49 +5,22 @@
 #include "core/ParameterAccess.h"
 #include "core/ParameterIds.h"
 #include "core/SceneStore.h"
-#include "core/ZintoloParameters.h"
 #include "SeededRandom.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "support/ParameterTreeFixture.h"
 
 #include <map>
 #include <string>
 
 namespace zintolo::testing
 {
-    // A bare processor holding only the plug-in's parameter set, so the generators can run
-    // against real parameters and a real scene store without the engine or timers.
-    struct ParameterHost : juce::AudioProcessor
-    {
-        const juce::String getName() const override { return "GenerationTest"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        using juce::AudioProcessor::processBlock;
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return true; }
-        bool producesMidi() const override { return true; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
-
-        juce::AudioProcessorValueTreeState parameters { *this, nullptr, "PARAMS", createParameterLayout() };
-    };
-
     using ParameterSnapshot = std::map<std::string, float>;
 
     class GenerationTest : public ::testing::Test
     {
     protected:
-        ParameterHost host;
+        ParameterTreeHost host;
         juce::AudioProcessorValueTreeState& params = host.parameters;
-        SceneStore store { host.parameters };
+        SceneStore& store = host.store;
 
         static void seed (juce::int64 value) { seedSystemRandom (value); }
 

@@ -3,8 +3,7 @@
 #include "core/GlobalSettings.h"
 #include "core/ParameterAccess.h"
 #include "core/ParameterIds.h"
-#include "core/SceneStore.h"
-#include "core/ZintoloParameters.h"
+#include "support/ParameterTreeFixture.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -16,31 +15,10 @@
 
 namespace zintolo::testing
 {
-    // A bare processor holding only the plug-in's parameter set and scene store, so state and
-    // preset code can be exercised without the engine, timers or the real processor.
-    struct StateRig : juce::AudioProcessor
+    // The plug-in's parameter set and scene store with the accessors the state and preset
+    // tests share.
+    struct StateRig : ParameterTreeHost
     {
-        const juce::String getName() const override { return "StateRig"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        using juce::AudioProcessor::processBlock;
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return true; }
-        bool producesMidi() const override { return true; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
-
-        juce::AudioProcessorValueTreeState parameters { *this, nullptr, "PARAMS", createParameterLayout() };
-        SceneStore store { parameters };
-
         void set (const char* id, float value)      { zintolo::setParameter (parameters, id, value); }
         float raw (const char* id) const            { return rawParameter (parameters, id); }
 
