@@ -1,5 +1,5 @@
+#include "BenchSupport.h"
 #include "core/ParameterIds.h"
-#include "core/ZintoloAudioProcessor.h"
 #include "engine/ArpPlayer.h"
 #include "engine/PatternBuffers.h"
 #include "engine/PatternRender.h"
@@ -105,45 +105,23 @@ namespace
 
 namespace
 {
-    // A host transport that plays at 120 BPM and advances by hand.
-    struct BenchPlayHead : juce::AudioPlayHead
-    {
-        juce::int64 time = 0;
-
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setBpm (120.0);
-            info.setTimeInSamples (time);
-            info.setIsPlaying (true);
-            return info;
-        }
-    };
-
-    void setParameter (ZintoloAudioProcessor& p, const char* id, float value)
-    {
-        if (auto* param = p.getValueTreeState().getParameter (id))
-            param->setValueNotifyingHost (param->convertTo0to1 (value));
-    }
-
     // processBlock with the arp playing: 512 samples at 48 kHz.
     void processBlocks (benchmark::State& state, bool largest)
     {
         constexpr int blockSize = 512;
-        ZintoloAudioProcessor processor;
-        BenchPlayHead head;
-        processor.setPlayHead (&head);
+        bench::HostedProcessor host;
+        auto& processor = host.processor;
 
-        setParameter (processor, ids::arpEnabled, 1.0f);
-        setParameter (processor, ids::arpArrangerEnabled, largest ? 1.0f : 0.0f);
+        host.set (ids::arpEnabled, 1.0f);
+        host.set (ids::arpArrangerEnabled, largest ? 1.0f : 0.0f);
         std::vector<int> held { 60, 64, 67 };
 
         if (largest)
         {
-            setParameter (processor, ids::arpLength, 15.0f);
-            setParameter (processor, ids::arpChordType, 9.0f);
-            setParameter (processor, ids::arpOctaves, 4.0f);
-            setParameter (processor, ids::arpCcLaneNumber, 74.0f);
+            host.set (ids::arpLength, 15.0f);
+            host.set (ids::arpChordType, 9.0f);
+            host.set (ids::arpOctaves, 4.0f);
+            host.set (ids::arpCcLaneNumber, 74.0f);
             auto& live = processor.getSceneStore().live;
             live.cells[chordRow].fill (1);
             live.cells[degreeRow0].fill (3);
@@ -158,16 +136,14 @@ namespace
 
         for (auto n : held)
             midi.addEvent (juce::MidiMessage::noteOn (1, n, (juce::uint8) 100), 0);
-        processor.processBlock (audio, midi);
-        head.time += blockSize;
+        host.processBlock (audio, midi);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
 
         for (auto _ : state)
         {
             midi.clear();
-            processor.processBlock (audio, midi);
+            host.processBlock (audio, midi);
             benchmark::DoNotOptimize (midi.getNumEvents());
-            head.time += blockSize;
         }
 
         const auto* pattern = processor.getLivePattern().published();

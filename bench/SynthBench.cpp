@@ -1,5 +1,5 @@
+#include "BenchSupport.h"
 #include "core/ParameterIds.h"
-#include "core/ZintoloAudioProcessor.h"
 #include "synth/AuditionSynth.h"
 #include "synth/PluckMath.h"
 #include "synth/TrapezoidalLowPass.h"
@@ -63,37 +63,17 @@ namespace
     BENCHMARK (BM_AuditionSynthRetriggered)->Unit (benchmark::kMicrosecond);
     BENCHMARK (BM_AuditionSynthSustained)->Unit (benchmark::kMicrosecond);
 
-    struct PlayingHead : juce::AudioPlayHead
-    {
-        juce::int64 time = 0;
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setBpm (120.0);
-            info.setTimeInSamples (time);
-            info.setIsPlaying (true);
-            return info;
-        }
-    };
-
     // The whole processBlock with the synth on and space at 100 %: chord mode with six-note
     // chords whose key changes every third block, so released chords keep ringing and all
     // 16 voices stay busy, with voice stealing.
     void BM_ProcessorBlockWithAuditionSynth (benchmark::State& state)
     {
-        ZintoloAudioProcessor processor;
-        PlayingHead head;
-        processor.setPlayHead (&head);
-        processor.prepareToPlay (sampleRate, blockSize);
-        auto set = [&processor] (const char* id, float value)
-        {
-            auto* p = processor.getValueTreeState().getParameter (id);
-            p->setValueNotifyingHost (p->convertTo0to1 (value));
-        };
-        set (zintolo::ids::arpEnabled, 0.0f);
-        set (zintolo::ids::arpChordType, 9.0f);   // "11th"
-        set (zintolo::ids::synthEnabled, 1.0f);
-        set (zintolo::ids::synthSpace, 1.0f);
+        zintolo::bench::HostedProcessor host;
+        host.processor.prepareToPlay (sampleRate, blockSize);
+        host.set (zintolo::ids::arpEnabled, 0.0f);
+        host.set (zintolo::ids::arpChordType, 9.0f);   // "11th"
+        host.set (zintolo::ids::synthEnabled, 1.0f);
+        host.set (zintolo::ids::synthSpace, 1.0f);
 
         juce::AudioBuffer<float> audio (2, blockSize);
         juce::MidiBuffer midi;
@@ -110,8 +90,7 @@ namespace
                 key = keys[(block / 3) % 4];
                 midi.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100), 0);
             }
-            processor.processBlock (audio, midi);
-            head.time += blockSize;
+            host.processBlock (audio, midi);
             benchmark::DoNotOptimize (audio.getReadPointer (0)[blockSize - 1]);
         }
     }
