@@ -1,3 +1,4 @@
+#include "PitchAnalysis.h"
 #include "SynthRender.h"
 #include "support/AllocationCounter.h"
 
@@ -12,36 +13,6 @@ namespace zintolo::test
 {
     namespace
     {
-        constexpr double pi = 3.14159265358979323846;
-
-        // Strongest partial between two frequencies (Hann-windowed Goertzel scan, 0.25 Hz steps).
-        double strongestFrequency (const std::vector<float>& x, size_t from, size_t count, double sr, double lo, double hi)
-        {
-            std::vector<double> windowed (count);
-            for (size_t i = 0; i < count; ++i)
-                windowed[i] = x[from + i] * (0.5 - 0.5 * std::cos (2.0 * pi * (double) i / (double) count));
-
-            double best = lo, bestPower = -1.0;
-            for (double f = lo; f <= hi; f += 0.25)
-            {
-                const double coeff = 2.0 * std::cos (2.0 * pi * f / sr);
-                double s1 = 0.0, s2 = 0.0;
-                for (const double v : windowed)
-                {
-                    const double s = v + coeff * s1 - s2;
-                    s2 = s1;
-                    s1 = s;
-                }
-                const double power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
-                if (power > bestPower)
-                {
-                    bestPower = power;
-                    best = f;
-                }
-            }
-            return best;
-        }
-
         bool sameSamples (const std::vector<float>& a, const std::vector<float>& b)
         {
             return a.size() == b.size() && std::equal (a.begin(), a.end(), b.begin());
@@ -63,10 +34,7 @@ namespace zintolo::test
             r.noteOn (0.0, c.note);
             r.renderUntil (1.5);
 
-            std::vector<float> side (r.channel (0).size());
-            for (size_t i = 0; i < side.size(); ++i)
-                side[i] = r.channel (0)[i] - r.channel (1)[i];
-
+            const auto side = sideSignal (r.channel (0), r.channel (1));
             const auto sr = (size_t) r.sampleRate;
             const double found = strongestFrequency (side, sr / 2, sr, r.sampleRate, 40.0, 1200.0);
             EXPECT_NEAR (found, c.hz, c.hz * 0.015) << "note " << c.note;

@@ -1,6 +1,7 @@
 // The audition synth heard through the real Zintolo.vst3, loaded by the headless host: the
 // rendered audio output is analysed the way a listener would judge it.
 
+#include "PitchAnalysis.h"
 #include "support/HostRunner.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -14,7 +15,6 @@ namespace zintolo::test
     namespace
     {
         constexpr double sampleRate = 48000.0;
-        constexpr double pi = 3.14159265358979323846;
 
         struct Take
         {
@@ -87,30 +87,6 @@ namespace zintolo::test
             }
         };
 
-        double strongestFrequency (const std::vector<float>& x, int from, int count, double lo, double hi)
-        {
-            double best = lo, bestPower = -1.0;
-            for (double f = lo; f <= hi; f += 0.25)
-            {
-                const double coeff = 2.0 * std::cos (2.0 * pi * f / sampleRate);
-                double s1 = 0.0, s2 = 0.0;
-                for (int i = 0; i < count; ++i)
-                {
-                    const double w = 0.5 - 0.5 * std::cos (2.0 * pi * i / count);
-                    const double s = x[(size_t) (from + i)] * w + coeff * s1 - s2;
-                    s2 = s1;
-                    s1 = s;
-                }
-                const double power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
-                if (power > bestPower)
-                {
-                    bestPower = power;
-                    best = f;
-                }
-            }
-            return best;
-        }
-
         // The sub sine is the same on both sides, so left minus right holds the saws alone.
         TEST_F (SynthThroughBundle, Note69SoundsAt220Hz)
         {
@@ -119,10 +95,9 @@ namespace zintolo::test
             ASSERT_EQ (take.exitCode, 0) << take.output;
             ASSERT_GE (take.left.size(), (size_t) take.at (1.5));
 
-            std::vector<float> side (take.left.size());
-            for (size_t i = 0; i < side.size(); ++i)
-                side[i] = take.left[i] - take.right[i];
-            EXPECT_NEAR (strongestFrequency (side, take.at (0.5), take.at (1.0), 40.0, 1200.0), 220.0, 3.3);
+            const auto side = sideSignal (take.left, take.right);
+            EXPECT_NEAR (strongestFrequency (side, (size_t) take.at (0.5), (size_t) take.at (1.0), sampleRate, 40.0, 1200.0),
+                         220.0, 3.3);
         }
 
         // Controller 74 from the lane (here passed through from the input) moves the cutoff
