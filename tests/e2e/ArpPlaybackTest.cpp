@@ -50,7 +50,9 @@ TEST_F (ArpPlayback, DefaultSceneWithCEGPlaysCMinorSixteenthsWithHalfGates)
     for (size_t i = 0; i < ons.size(); ++i)
     {
         if (i > 0)
+        {
             EXPECT_EQ (ons[i].sample, (std::int64_t) i * sixteenth) << i;
+        }
         EXPECT_EQ (ons[i].data1, cMinor[i % 3]) << i;
         EXPECT_EQ (ons[i].data2, 100);
         EXPECT_EQ (ons[i].channel, 1);
@@ -113,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P (E2e, ArpLoopLength, ::testing::Values (
     LoopCase { "EighthsLoopEvery96", { "arprate=1/8" }, 2, 100, 96 },
     LoopCase { "GridLengthFiveLoopsEvery16", { "arpgridlength=#4" }, 1, 36, 16 },
     LoopCase { "RandomPlaysOneGridPass", { "arpmode=Random" }, 1, 48, 16 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_F (ArpPlayback, SwingHalfDelaysEveryOddSixteenth)
 {

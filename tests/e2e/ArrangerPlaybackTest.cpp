@@ -62,7 +62,9 @@ TEST_F (ArrangerPlayback, OneFourFiveOneInCMajor)
     {
         EXPECT_EQ (sortedUnique (notesInBar (run, b)), chords[b]) << "bar " << b + 1 << dump (run);
         if (b > 0)
+        {
             EXPECT_EQ (noteAtStep (run, b * 16), chords[b][0]) << "each marker restarts the note order";
+        }
     }
     EXPECT_TRUE (openNotes (run.events).empty());
 }
