@@ -21,9 +21,11 @@ namespace
     // the catch-up look-back instead of up to a whole timer tick later.
     constexpr int heldNotePollMs = 5;
 
-    // Room for the note-offs that leave after the input has been parsed: a full chord and a
-    // full arp, with margin.
-    constexpr size_t deferredOffsBytes = 8192;
+    // Room for the note-offs that leave after the input has been parsed: every note the arp
+    // player can hold pending in both its players plus a full chord. A MidiBuffer event takes
+    // 9 bytes for a note-off; 12 leaves margin, so the buffer never grows on the audio thread.
+    constexpr size_t deferredOffsBytes = (size_t) (2 * zintolo::ArpPlayer::maxPendingOffs
+                                                   + zintolo::ChordNotes::capacity) * 12;
 
     // Room for one block's pass-through events (controllers, pitch bend, sysex).
     constexpr int passThroughBytesPerSample = 8;
@@ -167,6 +169,11 @@ void ZintoloAudioProcessor::cacheRawParameters()
     raw.globalTranspose    = get (ids::globalTranspose);
     raw.midiChannel        = get (ids::midiChannel);
     raw.synthEnabled       = get (ids::synthEnabled);
+    raw.synthCutoff        = get (ids::synthCutoff);
+    raw.synthCharacter     = get (ids::synthCharacter);
+    raw.synthEnvAmt        = get (ids::synthEnvAmt);
+    raw.synthAmpDecay      = get (ids::synthAmpDecay);
+    raw.synthSpace         = get (ids::synthSpace);
 }
 
 void ZintoloAudioProcessor::registerListeners()
@@ -611,15 +618,14 @@ bool ZintoloAudioProcessor::playChordMode (juce::MidiBuffer& midi, int channel, 
 
 void ZintoloAudioProcessor::captureSynthControllers (const juce::MidiBuffer& midi) noexcept
 {
-    for (const auto e : midi)
-    {
-        if (e.numBytes < 3 || (e.data[0] & 0xf0) != 0xb0)
-            continue;
+    std::array<float, numSynthControllers> values;
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = synthControllers[i].load (std::memory_order_relaxed);
 
-        for (size_t i = 0; i < synthControllerNumbers.size(); ++i)
-            if (e.data[1] == synthControllerNumbers[i])
-                synthControllers[i].store ((float) e.data[2] / 127.0f, std::memory_order_relaxed);
-    }
+    zintolo::captureModulationControllers (midi, values);
+
+    for (size_t i = 0; i < values.size(); ++i)
+        synthControllers[i].store (values[i], std::memory_order_relaxed);
 }
 
 // With the channel set to Off nothing leaves but one all-notes-off and all-sound-off pair at
@@ -922,11 +928,11 @@ float ZintoloAudioProcessor::auditionFadeLevel() const noexcept
 void ZintoloAudioProcessor::renderAuditionSynth (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept
 {
     zintolo::AuditionSettings s;
-    s.cutoff    = zintolo::readFloat (parameters, ids::synthCutoff);
-    s.character = zintolo::readFloat (parameters, ids::synthCharacter);
-    s.envAmount = zintolo::readFloat (parameters, ids::synthEnvAmt);
-    s.ampDecay  = zintolo::readFloat (parameters, ids::synthAmpDecay);
-    s.space     = zintolo::readFloat (parameters, ids::synthSpace);
+    s.cutoff    = raw.synthCutoff->load (std::memory_order_relaxed);
+    s.character = raw.synthCharacter->load (std::memory_order_relaxed);
+    s.envAmount = raw.synthEnvAmt->load (std::memory_order_relaxed);
+    s.ampDecay  = raw.synthAmpDecay->load (std::memory_order_relaxed);
+    s.space     = raw.synthSpace->load (std::memory_order_relaxed);
     s.enabled   = isOn (raw.synthEnabled);
     s.tempo     = transport.bpm;
     for (size_t i = 0; i < s.controllers.size(); ++i)

@@ -99,8 +99,7 @@ public:
 
     // Values the audition synth reads: controllers 74, 75, 70 and 71 as fractions 0..1, and a
     // level that is 1 while the arp is off.
-    static constexpr int numSynthControllers = 4;
-    static constexpr std::array<int, numSynthControllers> synthControllerNumbers { 74, 75, 70, 71 };
+    static constexpr int numSynthControllers = (int) zintolo::modulationControllers.size();
     float getSynthControllerValue (int index) const noexcept;
     float getSynthArpOffLevel() const noexcept { return synthArpOff.load (std::memory_order_relaxed); }
 
@@ -139,6 +138,11 @@ private:
         std::atomic<float>* globalTranspose = nullptr;
         std::atomic<float>* midiChannel = nullptr;
         std::atomic<float>* synthEnabled = nullptr;
+        std::atomic<float>* synthCutoff = nullptr;
+        std::atomic<float>* synthCharacter = nullptr;
+        std::atomic<float>* synthEnvAmt = nullptr;
+        std::atomic<float>* synthAmpDecay = nullptr;
+        std::atomic<float>* synthSpace = nullptr;
     };
 
     // The settings one block reads, converted by the shared reading conventions.
