@@ -105,8 +105,10 @@ namespace
 
 namespace
 {
-    // processBlock with the arp playing: 512 samples at 48 kHz.
-    void processBlocks (benchmark::State& state, bool largest)
+    // processBlock with the arp playing: 512 samples at 48 kHz. With changeChord every block
+    // lets go of the chord and plays it a semitone higher or lower, so every block renders
+    // the loop on the audio thread before it plays.
+    void processBlocks (benchmark::State& state, bool largest, bool changeChord = false)
     {
         constexpr int blockSize = 512;
         bench::HostedProcessor host;
@@ -139,9 +141,20 @@ namespace
         host.processBlock (audio, midi);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
 
+        int shift = 0;
         for (auto _ : state)
         {
             midi.clear();
+
+            if (changeChord)
+            {
+                for (auto n : held)
+                    midi.addEvent (juce::MidiMessage::noteOff (1, n + shift), 0);
+                shift = 1 - shift;
+                for (auto n : held)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, n + shift, (juce::uint8) 100), 0);
+            }
+
             host.processBlock (audio, midi);
             benchmark::DoNotOptimize (midi.getNumEvents());
         }
@@ -153,8 +166,12 @@ namespace
 
 static void BM_ProcessBlockDefaultScene (benchmark::State& state)   { processBlocks (state, false); }
 static void BM_ProcessBlockLargestPattern (benchmark::State& state) { processBlocks (state, true); }
+static void BM_ProcessBlockChordChangeDefaultScene (benchmark::State& state)   { processBlocks (state, false, true); }
+static void BM_ProcessBlockChordChangeLargestPattern (benchmark::State& state) { processBlocks (state, true, true); }
 BENCHMARK (BM_ProcessBlockDefaultScene)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_ProcessBlockLargestPattern)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ProcessBlockChordChangeDefaultScene)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ProcessBlockChordChangeLargestPattern)->Unit (benchmark::kMicrosecond);
 
 static void BM_RenderDefaultScene (benchmark::State& state)       { renderInto (state, defaultScene()); }
 static void BM_RenderSixteenBars (benchmark::State& state)        { renderInto (state, sixteenBars (false)); }

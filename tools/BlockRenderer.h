@@ -17,8 +17,8 @@ namespace zintolo::host
         bool withPlayHead = true;
         bool startPlaying = true;
         std::int64_t lengthSamples = 0;
-        int startSettleMs = 100;  // wall-clock wait after prepareToPlay
-        int settleMs = 100;       // wall-clock wait after a block that carried notes or parameter changes
+        int startSettleMs = 0;    // wall-clock wait after prepareToPlay
+        int settleMs = 0;         // wall-clock wait after a block that carried notes or parameter changes
         bool realtime = false;    // pace blocks at the speed of the audio
         bool verbose = false;     // log host actions to stderr
     };
@@ -36,11 +36,11 @@ namespace zintolo::host
     // Plays a resolved score into the hosted plug-in block by block against the host play head,
     // collecting the plug-in's MIDI output and passing each block of audio to a sink.
     //
-    // The plug-in's timers and async updates run on a message thread of its own (JUCE's VST3
-    // wrapper on Linux starts one when the host offers no run loop), so pumping this thread's
-    // loop only lets wall-clock time pass. The renderer therefore waits `settleMs` after every
-    // block that changed the held notes or a parameter, so that a render the plug-in starts in
-    // response is published before the next block is processed.
+    // Blocks follow each other as fast as the plug-in processes them, as in an offline bounce:
+    // whatever the plug-in does must not depend on wall-clock time passing between blocks. Its
+    // timers run on a message thread of its own (JUCE's VST3 wrapper on Linux starts one when
+    // the host offers no run loop); `settleMs` waits that long after every block that changed
+    // the held notes or a parameter, to check behaviour when that thread does get to run.
     class BlockRenderer
     {
     public:

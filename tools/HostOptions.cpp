@@ -54,7 +54,7 @@ Rendering
   --no-playhead          give the plug-in no play head (JUCE's VST3 layer then reports a stopped
                          transport at position 0 without tempo)
   --settle-ms MS         wall-clock wait after every block that carried notes or parameter
-                         changes, so the plug-in's renders are published (default 100)
+                         changes, to let the plug-in's message thread run (default 0)
   --start-settle-ms MS   wall-clock wait after prepareToPlay (default: --settle-ms)
   --realtime             pace blocks at the speed of the audio
 

@@ -37,7 +37,7 @@ namespace zintolo::host
         std::optional<double> bpm;
         bool noPlayHead = false;
         bool stopped = false;
-        int settleMs = 100;
+        int settleMs = 0;
         std::optional<int> startSettleMs;
         bool realtime = false;
         juce::String outPrefix, midiFile, listFile, wavFile;

@@ -51,15 +51,9 @@ namespace zintolo
             const auto* data = event.data;
             const int size = event.numBytes;
 
-            if (isNoteOn (data, size) && data[2] > 0)
+            if (applyNoteEvent (data, size, changed))
             {
                 mustRewrite = true;
-                noteDown (data[1] & 0x7f, data[2], changed);
-            }
-            else if (isNoteOff (data, size) || isNoteOn (data, size))
-            {
-                mustRewrite = true;
-                noteUp (data[1] & 0x7f, changed);
             }
             else if (bytesUsed + size + midiBufferEventOverhead <= passThroughCapacity)
             {
@@ -82,12 +76,27 @@ namespace zintolo
         }
 
         if (changed)
-        {
-            publishSnapshot();
-            revision.fetch_add (1, std::memory_order_acq_rel);
-        }
+            publishChange();
 
         return changed;
+    }
+
+    bool HeldNoteTracker::applyNoteEvent (const juce::uint8* data, int size, bool& changed) noexcept
+    {
+        if (isNoteOn (data, size) && data[2] > 0)
+            noteDown (data[1] & 0x7f, data[2], changed);
+        else if (isNoteOff (data, size) || isNoteOn (data, size))
+            noteUp (data[1] & 0x7f, changed);
+        else
+            return false;
+
+        return true;
+    }
+
+    void HeldNoteTracker::publishChange() noexcept
+    {
+        publishSnapshot();
+        revision.fetch_add (1, std::memory_order_acq_rel);
     }
 
     void HeldNoteTracker::noteDown (int note, int velocity, bool& changed) noexcept

@@ -34,6 +34,14 @@ namespace zintolo
         // whether the held notes changed.
         bool processMidiInput (juce::MidiBuffer& midi) noexcept;
 
+        // Applies one event when it is a note event and returns true; returns false for any
+        // other event, which the caller passes through. Sets changed when the held notes
+        // changed; the change is published by publishChange.
+        bool applyNoteEvent (const juce::uint8* data, int size, bool& changed) noexcept;
+
+        // Publishes the held notes after a group of applyNoteEvent calls changed them.
+        void publishChange() noexcept;
+
         // Switching latch off makes the held notes equal to the keys still down. Returns
         // whether the held notes changed.
         bool setLatch (bool shouldLatch) noexcept;

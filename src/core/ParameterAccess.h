@@ -43,4 +43,18 @@ namespace zintolo
         else if (auto* i = dynamic_cast<juce::AudioParameterInt*> (p))     *i = juce::jlimit (i->getRange().getStart(), i->getRange().getEnd(), (int) value);
         else if (auto* f = dynamic_cast<juce::AudioParameterFloat*> (p))   *f = f->range.snapToLegalValue (value);
     }
+
+    // JUCE's switches keep whatever raw value a host once set (0.37, say), and a state load
+    // that leaves the switch on the same side does not replace it, so the host would read back
+    // a value nobody set. After a load every switch is put at exactly 0 or 1.
+    inline void snapSwitchParameters (juce::AudioProcessorValueTreeState& state)
+    {
+        for (auto* p : state.processor.getParameters())
+            if (auto* b = dynamic_cast<juce::AudioParameterBool*> (p))
+            {
+                const auto v = static_cast<juce::AudioProcessorParameter*> (b)->getValue();
+                if (v > 0.0f && v < 1.0f)
+                    b->setValueNotifyingHost (v >= 0.5f ? 1.0f : 0.0f);
+            }
+    }
 }

@@ -5,6 +5,7 @@
 #include "core/ZintoloParameters.h"
 #include "engine/PatternRender.h"
 #include "engine/StepTiming.h"
+#include "generation/SceneOperations.h"
 #include "editor/ZintoloAudioProcessorEditor.h"
 
 #include <algorithm>
@@ -119,8 +120,11 @@ ZintoloAudioProcessor::ZintoloAudioProcessor()
         zintolo::setParameter (parameters, ids::synthEnabled, 1.0f);
 
     deferredOffs.ensureSize (deferredOffsBytes);
+    output.ensureSize ((size_t) passThroughCapacity + deferredOffsBytes);
+    spareOutput.ensureSize ((size_t) passThroughCapacity + deferredOffsBytes);
     markPatternChanged();
     applyFactoryDefaultPreset();
+    publishRenderInputs();
     startTimerHz (timerHz);
     heldNotePoll.startTimer (heldNotePollMs);
 }
@@ -129,7 +133,6 @@ ZintoloAudioProcessor::~ZintoloAudioProcessor()
 {
     heldNotePoll.stopTimer();
     stopTimer();
-    cancelPendingUpdate();
 
     for (auto* id : ids::listened)
         parameters.removeParameterListener (id, this);
@@ -153,6 +156,11 @@ void ZintoloAudioProcessor::cacheRawParameters()
     raw.arpOctave          = get (ids::arpOctave);
     raw.arpInputEnabled    = get (ids::arpInputEnabled);
     raw.arpChordRowType    = get (ids::arpChordRowType);
+    raw.arpMode            = get (ids::arpMode);
+    raw.arpOctaves         = get (ids::arpOctaves);
+    raw.arpLength          = get (ids::arpLength);
+    raw.arpGridLength      = get (ids::arpGridLength);
+    raw.arpCcLaneNumber    = get (ids::arpCcLaneNumber);
     raw.arpEnabled         = get (ids::arpEnabled);
     raw.arpRate            = get (ids::arpRate);
     raw.arpFreeHz          = get (ids::arpFreeHz);
@@ -250,18 +258,26 @@ float ZintoloAudioProcessor::getSynthControllerValue (int index) const noexcept
 //==============================================================================
 bool ZintoloAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    const auto output = layouts.getMainOutputChannelSet();
+    const auto outputSet = layouts.getMainOutputChannelSet();
 
-    if (output.isDisabled())
+    if (outputSet.isDisabled())
         return false;
 
     const auto input = layouts.getMainInputChannelSet();
-    return input.isDisabled() || input == output;
+    return input.isDisabled() || input == outputSet;
 }
 
 void ZintoloAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    transport = zintolo::makeTransportState (sampleRate, defaultTempo, 0.0, false);
+    // Rates nobody records at (and 0, negative or non-finite ones from a broken host) would
+    // overflow the synth's and reverb's buffers; the plug-in then stays silent and passes MIDI
+    // through untouched.
+    constexpr double minSampleRate = 8000.0, maxSampleRate = 768000.0;
+    sampleRateRefused = ! (std::isfinite (sampleRate) && sampleRate >= minSampleRate && sampleRate <= maxSampleRate);
+    const double usableRate = sampleRateRefused ? 44100.0 : sampleRate;
+    const int preparedBlockSize = juce::jlimit (1, 1 << 20, maximumExpectedSamplesPerBlock);
+
+    transport = zintolo::makeTransportState (usableRate, defaultTempo, 0.0, false);
     publishedSampleRate.store (transport.sampleRate);
     publishedBpm.store (transport.bpm);
     publishedPosition.store (transport.samplePosition);
@@ -269,11 +285,19 @@ void ZintoloAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
 
     internalSamplePosition = 0.0;
     previousStandalonePlaying = false;
+    expectedPosition = 0.0;
+    positionJumped = false;
 
-    heldNotes.prepare (juce::jmax (1, maximumExpectedSamplesPerBlock) * passThroughBytesPerSample);
+    passThroughCapacity = std::max (preparedBlockSize * passThroughBytesPerSample, 65536);
+    heldNotes.prepare (passThroughCapacity);
     heldNotes.clearHeldNotes();
 
-    prepareAuditionSynth (sampleRate, maximumExpectedSamplesPerBlock);
+    if (! sampleRateRefused)
+        prepareAuditionSynth (usableRate, preparedBlockSize);
+
+    const auto outputCapacity = (size_t) passThroughCapacity + deferredOffsBytes;
+    output.ensureSize (outputCapacity);
+    spareOutput.ensureSize (outputCapacity);
 
     // A host may re-prepare while notes sound (a sample-rate change). Their note-offs go out
     // with the next block instead of being forgotten, so nothing downstream hangs.
@@ -297,8 +321,12 @@ void ZintoloAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     lastOutputChannel = 0;
     outputMuted = false;
     autoplayNote = -1;
+    bypassedNotes = {};
+    bypassed = false;
     markPatternChanged();
 
+    scheduler.reset();
+    publishRenderInputs();
     renderLivePattern (runsStandalone && standalonePlaying.load());
 }
 
@@ -310,13 +338,29 @@ void ZintoloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     buffer.clear();
 
+    if (sampleRateRefused || numSamples <= 0)
+        return;
+
+    output.clear();
+    outputBytes = 0;
+
     const int channelIndex = readIndex (raw.midiChannel);
     const int channel = outputChannelForBlock (channelIndex);
 
     if (panicRequested.exchange (false))
     {
-        runPanic (midi, channel);
+        runPanic (channel);
+        deliverOutput (midi);
         return;
+    }
+
+    // Back from a bypass: start from nothing held, as after a stop.
+    if (bypassed)
+    {
+        bypassed = false;
+        heldNotes.clearHeldNotes();
+        scheduler.heldNotesChanged();
+        markPatternChanged();
     }
 
     updateTransport (numSamples);
@@ -330,44 +374,114 @@ void ZintoloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     releaseOnChannelChange (channel);
 
     if (heldNotes.setLatch (isOn (raw.latch)))
+    {
         markPatternChanged();
+        scheduler.heldNotesChanged();
+    }
 
-    const auto settings = readBlockSettings();
-    blockPattern = livePattern.acquireForAudio();
-    synthArpOff.store (settings.arpEnabled ? 0.0f : 1.0f, std::memory_order_relaxed);
+    BlockPlay play;
+    play.settings = readBlockSettings();
+    play.channel = channel;
+    play.numSamples = numSamples;
+    play.samplesPer16th = zintolo::samplesPerSixteenth (transport);
+    scheduler.beginBlock (readSnapshotParameters(), autoplayWantedInRender());
+    synthArpOff.store (play.settings.arpEnabled ? 0.0f : 1.0f, std::memory_order_relaxed);
 
-    injectAutoplay (midi, settings);
+    startBlockPlayback (play);
 
-    if (heldNotes.processMidiInput (midi))
-        markPatternChanged();
+    // The input is walked in time order. Notes change the held set at their own sample; the
+    // arp or chord plays the stretches between them. Autoplay and the note-offs left from the
+    // last block join the input at sample 0, as if they had come first.
+    auto it = midi.begin();
+    const auto end = midi.end();
+    play.chord = chordOfHeldNotes (play);
+    const auto autoplayKeys = decideAutoplay (play.settings);
+    bool changed = applyInputAt (0, it, end, numSamples);
+    changed = applyAutoplay (autoplayKeys) || changed;
 
-    // Output-only events join after parsing, so the tracker never mistakes them for keys.
     if (! deferredOffs.isEmpty())
     {
-        midi.addEvents (deferredOffs, 0, -1, 0);
+        output.addEvents (deferredOffs, 0, -1, 0);
         deferredOffs.clear();
     }
 
-    trackHeldStart();
+    if (changed)
+        heldNotesChangedAt (0, play);
 
-    const auto baseChord = zintolo::buildChord (heldNotes.heldNotes(), settings.chord, settings.keyRoot,
-                                                settings.scale, arpPlayer.previousChord);
-    const auto transposedChord = transposed (baseChord, settings.transpose);
+    int position = 0;
+    for (;;)
+    {
+        const int next = it == end ? numSamples : juce::jlimit (position, numSamples - 1, (*it).samplePosition);
+        playSpan (position, next, play);
+        position = next;
 
-    const bool showsSegment = settings.arpEnabled
-                                  ? playArpMode (midi, channel, settings, numSamples)
-                                  : playChordMode (midi, channel, settings, transposedChord);
+        if (it == end)
+            break;
 
-    if (! showsSegment)
-        setDisplayChord (baseChord);
+        if (applyInputAt (position, it, end, numSamples))
+            heldNotesChangedAt (position, play);
+    }
+
+    finishBlockPlayback (play);
 
     if (isOn (raw.synthEnabled) || auditionFadeLevel() > 0.0001f)
     {
-        captureSynthControllers (midi);
-        renderAuditionSynth (buffer, midi);
+        captureSynthControllers (output);
+        renderAuditionSynth (buffer, output);
     }
 
-    applyChannelOff (midi, channelIndex, channel);
+    applyChannelOff (channelIndex, channel);
+    deliverOutput (midi);
+}
+
+// While bypassed the input goes through untouched. Entering the bypass ends every note this
+// plug-in started, in that same block.
+void ZintoloAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    buffer.clear();
+
+    if (sampleRateRefused)
+        return;
+
+    output.clear();
+    outputBytes = 0;
+
+    if (! bypassed)
+    {
+        bypassed = true;
+        const int ch = lastOutputChannel >= 1 ? lastOutputChannel : 1;
+
+        if (! outputMuted)
+        {
+            output.addEvents (deferredOffs, 0, -1, 0);
+            releaseEverything (output, ch, 0);
+        }
+
+        deferredOffs.clear();
+        arpPlayer.allNotesOff (nullptr, ch);
+        soundingChord.clear();
+        heldNotes.clearHeldNotes();
+        autoplayNote = -1;
+        currentStep.store (-1);
+        arpWasPlaying = false;
+        heldStartPending = false;
+        auditionSynth.allNotesOff();
+    }
+
+    for (const auto event : midi)
+    {
+        const auto* d = event.data;
+        if (event.numBytes >= 3 && (d[0] & 0xe0) == 0x80)
+        {
+            auto& bits = bypassedNotes[(size_t) (d[1] & 0x7f)];
+            const auto bit = (std::uint16_t) (1u << (d[0] & 0x0f));
+            bits = (std::uint16_t) ((d[0] & 0xf0) == 0x90 && d[2] > 0 ? bits | bit : bits & ~bit);
+        }
+
+        output.addEvent (d, event.numBytes, event.samplePosition);
+    }
+
+    deliverOutput (midi);
 }
 
 int ZintoloAudioProcessor::outputChannelForBlock (int channelIndex) const noexcept
@@ -378,25 +492,31 @@ int ZintoloAudioProcessor::outputChannelForBlock (int channelIndex) const noexce
     return lastOutputChannel < 1 ? 1 : lastOutputChannel;
 }
 
+// A note-off for every note this plug-in has sounding, at the given sample.
+void ZintoloAudioProcessor::releaseEverything (juce::MidiBuffer& out, int channel, int sample) noexcept
+{
+    arpPlayer.allNotesOff (&out, channel, sample);
+
+    for (int note : soundingChord)
+        out.addEvent (juce::MidiMessage::noteOff (channel, note), sample);
+    soundingChord.clear();
+}
+
 // The block's input is dropped; only releases and the two "everything off" controllers leave.
-void ZintoloAudioProcessor::runPanic (juce::MidiBuffer& midi, int channel) noexcept
+void ZintoloAudioProcessor::runPanic (int channel) noexcept
 {
     const int ch = lastOutputChannel >= 1 ? lastOutputChannel : channel;
 
-    midi.clear();
-    midi.addEvents (deferredOffs, 0, -1, 0);
+    output.addEvents (deferredOffs, 0, -1, 0);
     deferredOffs.clear();
 
-    arpPlayer.allNotesOff (&midi, ch);
+    releaseEverything (output, ch, 0);
 
-    for (int note : soundingChord)
-        midi.addEvent (juce::MidiMessage::noteOff (ch, note), 0);
-    soundingChord.clear();
-
-    midi.addEvent (juce::MidiMessage::controllerEvent (ch, allNotesOffController, 0), 0);
-    midi.addEvent (juce::MidiMessage::controllerEvent (ch, allSoundOffController, 0), 0);
+    output.addEvent (juce::MidiMessage::controllerEvent (ch, allNotesOffController, 0), 0);
+    output.addEvent (juce::MidiMessage::controllerEvent (ch, allSoundOffController, 0), 0);
 
     heldNotes.clearHeldNotes();
+    scheduler.heldNotesChanged();
     silenceAuditionSynth();
     autoplayNote = -1;
 }
@@ -435,6 +555,14 @@ void ZintoloAudioProcessor::updateTransport (int numSamples) noexcept
     if (! std::isfinite (position))
         position = internalSamplePosition;
 
+    // A position that is not where the last block ended is a jump: a loop (cycle) wrap or a
+    // locate. Going back at all counts, going forward only beyond a block, so hosts that
+    // round their positions a little do not cut notes.
+    const bool wasPlaying = transport.playing;
+    positionJumped = wasPlaying && playing
+                     && (position < expectedPosition - 0.5 || position > expectedPosition + (double) numSamples);
+    expectedPosition = position + numSamples;
+
     transport = zintolo::makeTransportState (transport.sampleRate, usableTempo (tempo, fallbackTempo), position, playing);
 
     publishedSampleRate.store (transport.sampleRate, std::memory_order_relaxed);
@@ -464,10 +592,12 @@ void ZintoloAudioProcessor::releaseOnChannelChange (int channel) noexcept
 {
     if (lastOutputChannel >= 1 && lastOutputChannel != channel)
     {
-        arpPlayer.allNotesOff (&deferredOffs, lastOutputChannel);
+        // While muted nothing was sent, so there is nothing to release either.
+        arpPlayer.allNotesOff (outputMuted ? nullptr : &deferredOffs, lastOutputChannel);
 
-        for (int note : soundingChord)
-            deferredOffs.addEvent (juce::MidiMessage::noteOff (lastOutputChannel, note), 0);
+        if (! outputMuted)
+            for (int note : soundingChord)
+                deferredOffs.addEvent (juce::MidiMessage::noteOff (lastOutputChannel, note), 0);
         soundingChord.clear();
     }
 
@@ -502,9 +632,114 @@ ZintoloAudioProcessor::BlockSettings ZintoloAudioProcessor::readBlockSettings() 
     return s;
 }
 
+// The values a render reads, by the same conventions as the message thread's snapshot.
+zintolo::SnapshotParameters ZintoloAudioProcessor::readSnapshotParameters() const noexcept
+{
+    zintolo::SnapshotParameters p;
+    p.chordType = readIndex (raw.arpChordType);
+    p.voicing = readIndex (raw.arpVoicing);
+    p.bass = readIndex (raw.arpAddBass);
+    p.octave = readIndex (raw.arpOctave);
+    p.mode = readIndex (raw.arpMode);
+    p.rate = readIndex (raw.arpRate);
+    p.freeHz = raw.arpFreeHz->load (std::memory_order_relaxed);
+    p.octaves = readIndex (raw.arpOctaves);
+    p.gate = raw.arpGate->load (std::memory_order_relaxed);
+    p.lengthIndex = readIndex (raw.arpLength);
+    p.inputEnabled = isOn (raw.arpInputEnabled);
+    p.chordRowType = readIndex (raw.arpChordRowType);
+    p.gridLengthIndex = readIndex (raw.arpGridLength);
+    p.velocityMode = readIndex (raw.velocityMode);
+    p.rootIndex = readIndex (raw.root);
+    p.scale = readIndex (raw.scale);
+    p.globalTransposeIndex = readIndex (raw.globalTranspose);
+    p.ccLaneNumber = readIndex (raw.arpCcLaneNumber);
+    p.arranger = isOn (raw.arpArrangerEnabled);
+    p.tempo = transport.bpm;
+    p.hostSceneRequest = sceneStore.hostSceneRequest.load (std::memory_order_relaxed);
+    return p;
+}
+
+// What a block settles before it plays: the mode switch, the transport's start and stop, and a
+// jump of the play position.
+void ZintoloAudioProcessor::startBlockPlayback (BlockPlay& play) noexcept
+{
+    if (! play.settings.arpEnabled)
+    {
+        if (arpPlayer.hasSoundingNotes())
+            arpPlayer.allNotesOff (&output, play.channel);
+        return;
+    }
+
+    if (! soundingChord.empty())
+        setSoundingChord ({}, restrikeVelocity, play.channel, 0);
+
+    if (! transport.playing)
+    {
+        arpPlayer.allNotesOff (&output, play.channel);
+        currentStep.store (-1);
+        heldStartPending = false;
+    }
+    else if (! arpWasPlaying)
+    {
+        freeRate = {};
+    }
+    else if (positionJumped)
+    {
+        // Notes cut by a cycle wrap or a locate end at the jump; the loop goes on from the new
+        // position. Waiting for their due times would hang them: a jump back never gets there.
+        arpPlayer.allNotesOff (&output, play.channel);
+    }
+
+    arpWasPlaying = transport.playing;
+}
+
+// Applies the input events at one sample (all of them, as one change) and advances the
+// iterator past them. Non-note events pass through at their own positions.
+bool ZintoloAudioProcessor::applyInputAt (int sample, juce::MidiBufferIterator& it, juce::MidiBufferIterator end,
+                                          int numSamples) noexcept
+{
+    bool changed = false;
+
+    for (; it != end; ++it)
+    {
+        // Events outside the block count at its first or last sample.
+        const auto event = *it;
+        if (juce::jlimit (0, numSamples - 1, event.samplePosition) > sample)
+            break;
+
+        if (heldNotes.applyNoteEvent (event.data, event.numBytes, changed))
+        {
+            // A note-off for a key that went straight through during a bypass goes on too.
+            const auto* d = event.data;
+            auto& bits = bypassedNotes[(size_t) (d[1] & 0x7f)];
+            const auto bit = (std::uint16_t) (1u << (d[0] & 0x0f));
+            if ((bits & bit) != 0 && ((d[0] & 0xf0) == 0x80 || d[2] == 0))
+            {
+                bits = (std::uint16_t) (bits & ~bit);
+                output.addEvent (d, event.numBytes, juce::jmax (0, event.samplePosition));
+            }
+            continue;
+        }
+
+        // Out of room for this block: losing a pass-through event beats allocating here.
+        if (outputBytes + event.numBytes + 8 <= passThroughCapacity)
+        {
+            outputBytes += event.numBytes + 8;
+            output.addEvent (event.data, event.numBytes, event.samplePosition);
+        }
+    }
+
+    if (changed)
+        heldNotes.publishChange();
+
+    return changed;
+}
+
 // Autoplay plays a key on the player's behalf: the key's tonic near middle C, or the root of
-// the arranger segment under the play position, injected as ordinary input.
-void ZintoloAudioProcessor::injectAutoplay (juce::MidiBuffer& midi, const BlockSettings& s) noexcept
+// the arranger segment under the play position. It decides before the block's input is read
+// and its key events join that input at sample 0, after the host's own.
+ZintoloAudioProcessor::AutoplayKeys ZintoloAudioProcessor::decideAutoplay (const BlockSettings& s) noexcept
 {
     const bool active = runsStandalone ? standalonePlaying.load (std::memory_order_relaxed)
                                        : (s.autoplay && transport.playing);
@@ -515,105 +750,264 @@ void ZintoloAudioProcessor::injectAutoplay (juce::MidiBuffer& midi, const BlockS
         wanted = s.rootIndex == 0 ? middleC : middleC + s.keyRoot;
 
         if (s.arpEnabled && transport.playing)
-            if (const int segmentRoot = segmentRootAtCurrentStep(); segmentRoot >= 0)
+            if (const int segmentRoot = segmentRootAtBlockStart (s); segmentRoot >= 0)
                 wanted = middleC + segmentRoot;
     }
 
+    AutoplayKeys keys;
+
     if (wanted != autoplayNote)
     {
-        if (autoplayNote != -1)
-            midi.addEvent (juce::MidiMessage::noteOff (autoplayChannel, autoplayNote), 0);
-
-        if (wanted != -1)
-            midi.addEvent (juce::MidiMessage::noteOn (autoplayChannel, wanted, autoplayVelocity), 0);
-
+        keys.release = autoplayNote;
+        keys.press = wanted;
         autoplayNote = wanted;
     }
     else if (wanted != -1 && ! heldNotes.isHeld (wanted))
     {
-        midi.addEvent (juce::MidiMessage::noteOn (autoplayChannel, wanted, autoplayVelocity), 0);
+        keys.press = wanted;
     }
+
+    return keys;
 }
 
-// Remembers where the first key of an empty held set arrived, so the arp can catch up on the
-// notes it missed while the pattern for that key was being rendered.
-void ZintoloAudioProcessor::trackHeldStart() noexcept
+bool ZintoloAudioProcessor::applyAutoplay (const AutoplayKeys& keys) noexcept
 {
+    bool changed = false;
+    auto apply = [this, &changed] (const juce::MidiMessage& m)
+    {
+        heldNotes.applyNoteEvent (m.getRawData(), m.getRawDataSize(), changed);
+    };
+
+    if (keys.release != -1)
+        apply (juce::MidiMessage::noteOff (autoplayChannel, keys.release));
+
+    if (keys.press != -1)
+        apply (juce::MidiMessage::noteOn (autoplayChannel, keys.press, autoplayVelocity));
+
+    if (changed)
+        heldNotes.publishChange();
+
+    return changed;
+}
+
+// The held notes changed at this sample: the loop is rendered again before it plays on, the
+// first key of an empty held set remembers where it came (for the catch-up of a late key), and
+// chord mode moves to the new chord right here.
+void ZintoloAudioProcessor::heldNotesChangedAt (int sample, BlockPlay& play) noexcept
+{
+    markPatternChanged();
+    scheduler.heldNotesChanged();
+
     if (heldNotes.isEmpty())
     {
         heldStartPending = false;
     }
     else if (heldWasEmpty)
     {
-        const double perSixteenth = zintolo::samplesPerSixteenth (transport);
-        heldStartStep = transport.samplesPerBar > 0.0 && perSixteenth > 0.0 ? transport.samplePosition / perSixteenth : 0.0;
+        const double perSixteenth = play.samplesPer16th;
+        heldStartStep = transport.samplesPerBar > 0.0 && perSixteenth > 0.0
+                            ? (transport.samplePosition + sample) / perSixteenth : 0.0;
         heldStartPending = true;
     }
 
     heldWasEmpty = heldNotes.isEmpty();
+    play.chord = chordOfHeldNotes (play);
+
+    if (! play.settings.arpEnabled)
+        playChordAt (sample, play);
 }
 
-bool ZintoloAudioProcessor::playArpMode (juce::MidiBuffer& midi, int channel, const BlockSettings& s, int numSamples) noexcept
+zintolo::ChordNotes ZintoloAudioProcessor::chordOfHeldNotes (BlockPlay& play) noexcept
 {
-    if (! soundingChord.empty())
-        setSoundingChord ({}, restrikeVelocity, channel, midi);
+    const auto& s = play.settings;
+    play.baseChord = zintolo::buildChord (heldNotes.heldNotes(), s.chord, s.keyRoot, s.scale, arpPlayer.previousChord);
+    return transposed (play.baseChord, s.transpose);
+}
 
-    if (! transport.playing || arpWasPlaying)
-    {
-        arpWasPlaying = transport.playing;
+const zintolo::RenderedPattern* ZintoloAudioProcessor::currentPattern() noexcept
+{
+    return scheduler.pattern (heldNotes.heldSnapshot());
+}
 
-        if (! transport.playing)
-        {
-            arpPlayer.allNotesOff (&midi, channel);
-            currentStep.store (-1);
-            heldStartPending = false;
-            return false;
-        }
-    }
+void ZintoloAudioProcessor::playSpan (int from, int to, BlockPlay& play) noexcept
+{
+    if (to <= from)
+        return;
+
+    if (play.settings.arpEnabled)
+        playArpSpan (from, to, play);
     else
-    {
-        freeRate = {};
-        arpWasPlaying = true;
-    }
-
-    return playLivePattern (midi, channel, s, numSamples);
+        playChordSpan (from, to, play);
 }
 
-bool ZintoloAudioProcessor::playChordMode (juce::MidiBuffer& midi, int channel, const BlockSettings& s,
-                                           const zintolo::ChordNotes& transposedChord) noexcept
+void ZintoloAudioProcessor::playArpSpan (int from, int to, BlockPlay& play) noexcept
 {
-    if (arpPlayer.hasSoundingNotes())
-        arpPlayer.allNotesOff (&midi, channel);
+    using namespace zintolo;
 
+    if (! transport.playing)
+        return;
+
+    const auto* pattern = currentPattern();
+    const auto perSixteenth = play.samplesPer16th;
+    if (pattern == nullptr || ! (perSixteenth > 0.0))
+        return;
+
+    const auto& s = play.settings;
+
+    if (s.rate == choices::freeRateIndex)
+    {
+        FreeBlock block;
+        block.hz = s.freeHz;
+        block.gateFraction = freeGateFraction (s.gate, s.freeHz, transport.bpm);
+        block.numSamples = to - from;
+        block.sampleRate = transport.sampleRate;
+        block.channel = play.channel;
+        block.sampleOffset = from;
+        arpPlayer.playFree (*pattern, freeRate, block, output);
+        return;
+    }
+
+    SyncedBlock block;
+    block.position = transport.samplePosition + from;
+    block.numSamples = to - from;
+    block.samplesPer16th = perSixteenth;
+    block.lookBackStart = block.position / perSixteenth;
+    block.swing = s.swing;
+    block.channel = play.channel;
+    block.notesHeld = ! heldNotes.isEmpty();
+    block.sampleOffset = from;
+
+    // A key that came a little late still plays the note it just missed: look back to 20 ms
+    // (at most 0.45 of a 16th) before the first key of an empty held set.
+    if (heldStartPending && ! pattern->notes.empty())
+    {
+        constexpr double catchUpSeconds = 0.02, maxCatchUpSixteenths = 0.45;
+        heldStartPending = false;
+        block.lookBackStart = heldStartStep - std::min (transport.sampleRate * catchUpSeconds / perSixteenth,
+                                                        maxCatchUpSixteenths);
+    }
+
+    arpPlayer.playSynced (*pattern, block, output);
+}
+
+// Chord mode at one sample: the chord of the held notes, or with the arranger playing, the
+// chord of the segment under the play position. Only what differs from what sounds is sent.
+void ZintoloAudioProcessor::playChordAt (int sample, BlockPlay& play) noexcept
+{
+    const auto& s = play.settings;
     const int velocity = s.velocityMode == 0 ? heldNotes.averageVelocity() : restrikeVelocity;
 
-    // The segments were rendered for the held notes of the last render. With every key up the
-    // next render has no segments at all, so the chord is released now rather than sustained
-    // until the message thread gets round to it (never, in a host that renders offline).
+    // The segments were rendered for the held notes in force. With every key up there are
+    // none, so the chord is released at once rather than sustained.
     if (s.arrangerEnabled && transport.playing && ! heldNotes.isEmpty())
     {
-        zintolo::ChordNotes wanted;
-        bool segmentFound = false;
+        const auto* pattern = currentPattern();
 
-        if (arrangerChordAtCurrentStep (s.transpose, wanted, segmentFound))
+        if (pattern != nullptr && ! pattern->segments.empty())
         {
-            // A new segment strikes its whole chord again, shared notes included.
-            if (wanted != soundingChord)
+            const auto step = loopStepAtSample (*pattern, sample, play);
+            if (step >= 0)
             {
-                setSoundingChord ({}, velocity, channel, midi);
-                setSoundingChord (wanted, velocity, channel, midi);
-            }
+                zintolo::ChordNotes wanted;
+                if (const auto* segment = zintolo::segmentAt (*pattern, step))
+                    wanted = segmentChord (*segment, s.transpose);
 
-            return segmentFound;
+                // A new segment strikes its whole chord again, shared notes included.
+                if (wanted != soundingChord)
+                {
+                    setSoundingChord ({}, velocity, play.channel, sample);
+                    setSoundingChord (wanted, velocity, play.channel, sample);
+                }
+                return;
+            }
         }
     }
 
-    currentStep.store (-1);
+    if (play.chord != soundingChord)
+        setSoundingChord (play.chord, velocity, play.channel, sample);
+}
 
-    if (transposedChord != soundingChord)
-        setSoundingChord (transposedChord, velocity, channel, midi);
+// Between key changes chord mode only moves when an arranger segment starts: the chord is
+// looked at on every 16th that begins inside the span.
+void ZintoloAudioProcessor::playChordSpan (int from, int to, BlockPlay& play) noexcept
+{
+    const auto& s = play.settings;
+    if (from == 0)
+        playChordAt (0, play);
 
-    return false;
+    if (! (s.arrangerEnabled && transport.playing && ! heldNotes.isEmpty() && play.samplesPer16th > 0.0))
+        return;
+
+    const auto* pattern = currentPattern();
+    if (pattern == nullptr || pattern->segments.empty())
+        return;
+
+    const auto sp16 = play.samplesPer16th;
+    const auto start = transport.samplePosition;
+    for (auto k = std::floor ((start + from) / sp16) + 1.0;; k += 1.0)
+    {
+        const auto at = (int) std::ceil (k * sp16 - start);
+        if (at >= to)
+            break;
+        if (at > from)
+            playChordAt (at, play);
+    }
+}
+
+int ZintoloAudioProcessor::loopStepAtSample (const zintolo::RenderedPattern& pattern, int sample, const BlockPlay& play) const noexcept
+{
+    return zintolo::loopStepAt (transport.samplePosition + sample, play.samplesPer16th, pattern.length);
+}
+
+// The display: the step under the play position at the block start, and the chord shown on the
+// "Playing:" line (the segment's, while an arranger segment holds that step).
+void ZintoloAudioProcessor::finishBlockPlayback (BlockPlay& play) noexcept
+{
+    using namespace zintolo;
+    const auto& s = play.settings;
+    const bool arpPlays = s.arpEnabled && transport.playing;
+    const bool chordSegments = ! s.arpEnabled && s.arrangerEnabled && transport.playing && ! heldNotes.isEmpty();
+    const auto* pattern = arpPlays || chordSegments ? currentPattern() : nullptr;
+
+    int step = -1;
+
+    if (pattern != nullptr && play.samplesPer16th > 0.0 && (arpPlays || ! pattern->segments.empty()))
+    {
+        if (arpPlays && s.rate == choices::freeRateIndex)
+        {
+            // The free clock has no host position, so the display follows the clock as this
+            // block left it, spread over 16 free steps.
+            const auto sixteenthsPerStep = stepLength16ths (choices::freeRateIndex, s.freeHz, transport.bpm);
+            step = (int) std::floor (sixteenthsPerStep * std::fmod (freeRate.phase, 16.0));
+        }
+        else
+        {
+            step = loopStepAtSample (*pattern, 0, play);
+        }
+    }
+
+    currentStep.store (step);
+
+    if (pattern != nullptr && step >= 0)
+        if (const auto* segment = segmentAt (*pattern, step))
+        {
+            setDisplayChord (segmentChord (*segment, 0));
+            return;
+        }
+
+    setDisplayChord (play.baseChord);
+}
+
+int ZintoloAudioProcessor::segmentRootAtBlockStart (const BlockSettings&) noexcept
+{
+    const auto* pattern = currentPattern();
+    const auto perSixteenth = zintolo::samplesPerSixteenth (transport);
+    if (pattern == nullptr || pattern->segments.empty() || ! (perSixteenth > 0.0))
+        return -1;
+
+    const auto step = zintolo::loopStepAt (transport.samplePosition, perSixteenth, pattern->length);
+    const auto* segment = zintolo::segmentAt (*pattern, step);
+    return segment != nullptr ? segment->root : -1;
 }
 
 void ZintoloAudioProcessor::captureSynthControllers (const juce::MidiBuffer& midi) noexcept
@@ -630,44 +1024,69 @@ void ZintoloAudioProcessor::captureSynthControllers (const juce::MidiBuffer& mid
 
 // With the channel set to Off nothing leaves but one all-notes-off and all-sound-off pair at
 // the moment of switching; switching back strikes the sustained chord again.
-void ZintoloAudioProcessor::applyChannelOff (juce::MidiBuffer& midi, int channelIndex, int channel) noexcept
+void ZintoloAudioProcessor::applyChannelOff (int channelIndex, int channel) noexcept
 {
     if (channelIndex == 0)
     {
-        midi.clear();
+        output.clear();
 
         if (! outputMuted)
         {
             const int ch = lastOutputChannel >= 1 ? lastOutputChannel : channel;
-            midi.addEvent (juce::MidiMessage::controllerEvent (ch, allNotesOffController, 0), 0);
-            midi.addEvent (juce::MidiMessage::controllerEvent (ch, allSoundOffController, 0), 0);
+            output.addEvent (juce::MidiMessage::controllerEvent (ch, allNotesOffController, 0), 0);
+            output.addEvent (juce::MidiMessage::controllerEvent (ch, allSoundOffController, 0), 0);
         }
 
+        // Nothing the arp started while muted was sent, so it must never get a note-off later.
+        arpPlayer.allNotesOff (nullptr, channel);
         outputMuted = true;
     }
     else if (outputMuted)
     {
         // Notes this block already struck (a chord that changed meanwhile) are not doubled.
         for (int note : soundingChord)
-            if (! hasNoteOn (midi, channel, note))
-                midi.addEvent (juce::MidiMessage::noteOn (channel, note, restrikeVelocity), 0);
+            if (! hasNoteOn (output, channel, note))
+                output.addEvent (juce::MidiMessage::noteOn (channel, note, restrikeVelocity), 0);
 
         outputMuted = false;
     }
 }
 
+// Hands the block's events to the host. Its buffer's capacity cannot be asked, only inferred:
+// it holds at least the input it came with, and a buffer we handed over earlier is as large as
+// ours. When the events may not fit, the host gets our reserved buffer by a swap instead of a
+// copy that could grow its buffer on this thread. Hosts that reuse their buffer (JUCE's VST3
+// wrapper reserves 2,048 bytes and keeps it) then keep ours for good.
+void ZintoloAudioProcessor::deliverOutput (juce::MidiBuffer& midi) noexcept
+{
+    const auto* storage = midi.data.begin();
+    const bool fits = output.data.size() <= midi.data.size()
+                      || (storage != nullptr && storage == handedOverStorage);
+
+    if (fits)
+    {
+        midi.clear();
+        midi.addEvents (output, 0, -1, 0);
+        return;
+    }
+
+    midi.swapWith (output);
+    handedOverStorage = midi.data.begin();
+    output.swapWith (spareOutput);   // the reserved spare collects the next block
+}
+
 // Releases what the new list drops, then strikes what it adds; shared notes keep sounding.
-void ZintoloAudioProcessor::setSoundingChord (const zintolo::ChordNotes& notes, int velocity, int channel, juce::MidiBuffer& midi) noexcept
+void ZintoloAudioProcessor::setSoundingChord (const zintolo::ChordNotes& notes, int velocity, int channel, int sample) noexcept
 {
     const auto v = (juce::uint8) juce::jlimit (1, 127, velocity);
 
     for (int note : soundingChord)
         if (! notes.contains (note))
-            midi.addEvent (juce::MidiMessage::noteOff (channel, note), 0);
+            output.addEvent (juce::MidiMessage::noteOff (channel, note), sample);
 
     for (int note : notes)
         if (! soundingChord.contains (note))
-            midi.addEvent (juce::MidiMessage::noteOn (channel, note, v), 0);
+            output.addEvent (juce::MidiMessage::noteOn (channel, note, v), sample);
 
     soundingChord = notes;
 }
@@ -683,9 +1102,8 @@ void ZintoloAudioProcessor::setDisplayChord (const zintolo::ChordNotes& notes) n
     displayChord.publish (s);
 }
 
-// Held-note changes on the audio thread only raise the flag and move the held revision, which
-// the held-note poll picks up within a few milliseconds. Posting to the message queue from
-// here (AsyncUpdater) takes a lock and can allocate.
+// Only raises a flag: the message thread's timer re-renders the editor's copy of the loop.
+// Posting to the message queue from the audio thread takes a lock and can allocate.
 void ZintoloAudioProcessor::markPatternChanged() noexcept
 {
     sceneStore.patternChanged.store (true);
@@ -695,19 +1113,39 @@ void ZintoloAudioProcessor::markPatternChanged() noexcept
 void ZintoloAudioProcessor::timerCallback()
 {
     rerenderIfNeeded();
+    carryOutUnclaimedTriggers();
 }
 
-void ZintoloAudioProcessor::handleAsyncUpdate()
+// Host automation of "arprandomize" and "arpmutate" works with the editor closed too: a request
+// that no editor took within one tick is carried out here, and its message kept for the editor.
+void ZintoloAudioProcessor::carryOutUnclaimedTriggers()
 {
-    rerenderIfNeeded();
+    const bool randomizeWaiting = randomizeRequested.load();
+    const bool mutateWaiting = mutateRequested.load();
+
+    if ((randomizeWaiting && randomizeSeen) || (mutateWaiting && mutateSeen))
+    {
+        std::atomic<bool> noRandomize { randomizeWaiting && randomizeSeen && randomizeRequested.exchange (false) };
+        std::atomic<bool> noMutate { mutateWaiting && mutateSeen && mutateRequested.exchange (false) };
+
+        for (auto& message : zintolo::consumeTriggerRequests (noRandomize, noMutate, parameters, sceneStore))
+            pendingInfo.push_back (std::move (message));
+    }
+
+    randomizeSeen = randomizeRequested.load();
+    mutateSeen = mutateRequested.load();
 }
 
 void ZintoloAudioProcessor::renderIfHeldNotesChanged()
 {
-    if (heldNotes.heldRevision() != lastRenderHeldRevision)
+    if (heldNotes.heldRevision() != lastRenderHeldRevision || sceneStore.patternChanged.load())
         rerenderIfNeeded();
 }
 
+void ZintoloAudioProcessor::publishRenderInputs()
+{
+    scheduler.publishInputs (makeRenderSnapshot (false));
+}
 zintolo::RenderSnapshot ZintoloAudioProcessor::makeRenderSnapshot (bool includeAutoplay) const
 {
     using namespace zintolo;
@@ -782,11 +1220,14 @@ void ZintoloAudioProcessor::rerenderIfNeeded()
     if (! changed && ! (tempoMoved && freeRateMayBeInUse()))
         return;
 
-    sceneStore.patternChanged.store (false);
+    const bool inputsChanged = sceneStore.patternChanged.exchange (false);
     lastRenderHeldRevision = revision;
     lastRenderTempo = tempo;
 
     const auto snapshot = makeRenderSnapshot (autoplayWantedInRender());
+    if (inputsChanged)
+        scheduler.publishInputs (snapshot);
+
     zintolo::renderPattern (livePattern, snapshot);
 
     if (previewWanted.load())
@@ -800,102 +1241,6 @@ void ZintoloAudioProcessor::renderLivePattern (bool includeAutoplayNote)
     zintolo::renderPattern (livePattern, makeRenderSnapshot (includeAutoplayNote || autoplayWantedInRender()));
 }
 
-bool ZintoloAudioProcessor::playLivePattern (juce::MidiBuffer& midi, int channel, const BlockSettings& s, int numSamples) noexcept
-{
-    using namespace zintolo;
-
-    const auto* pattern = blockPattern;
-    const auto perSixteenth = samplesPerSixteenth (transport);
-    if (pattern == nullptr || ! (perSixteenth > 0.0))
-        return false;
-
-    int step = -1;
-
-    if (s.rate == choices::freeRateIndex)
-    {
-        FreeBlock block;
-        block.hz = s.freeHz;
-        block.gateFraction = freeGateFraction (s.gate, s.freeHz, transport.bpm);
-        block.numSamples = numSamples;
-        block.sampleRate = transport.sampleRate;
-        block.channel = channel;
-        arpPlayer.playFree (*pattern, freeRate, block, midi);
-
-        // The free clock has no host position, so the display follows the clock as this block
-        // left it, spread over 16 free steps.
-        const auto sixteenthsPerStep = stepLength16ths (choices::freeRateIndex, s.freeHz, transport.bpm);
-        step = (int) std::floor (sixteenthsPerStep * std::fmod (freeRate.phase, 16.0));
-    }
-    else
-    {
-        SyncedBlock block;
-        block.position = transport.samplePosition;
-        block.numSamples = numSamples;
-        block.samplesPer16th = perSixteenth;
-        block.lookBackStart = transport.samplePosition / perSixteenth;
-        block.swing = s.swing;
-        block.channel = channel;
-        block.notesHeld = ! heldNotes.isEmpty();
-
-        // The first key's notes were missed while its pattern rendered: look back to 20 ms
-        // (at most 0.45 of a 16th) before the block the key arrived in.
-        if (heldStartPending && ! pattern->notes.empty())
-        {
-            constexpr double catchUpSeconds = 0.02, maxCatchUpSixteenths = 0.45;
-            heldStartPending = false;
-            block.lookBackStart = heldStartStep - std::min (transport.sampleRate * catchUpSeconds / perSixteenth,
-                                                            maxCatchUpSixteenths);
-        }
-
-        arpPlayer.playSynced (*pattern, block, midi);
-        step = loopStepAt (transport.samplePosition, perSixteenth, pattern->length);
-    }
-
-    currentStep.store (step);
-
-    if (const auto* segment = segmentAt (*pattern, step))
-    {
-        setDisplayChord (segmentChord (*segment, 0));
-        return true;
-    }
-
-    return false;
-}
-
-int ZintoloAudioProcessor::segmentRootAtCurrentStep() const noexcept
-{
-    const auto* pattern = blockPattern;
-    const auto perSixteenth = zintolo::samplesPerSixteenth (transport);
-    if (pattern == nullptr || pattern->segments.empty() || ! (perSixteenth > 0.0))
-        return -1;
-
-    const auto step = zintolo::loopStepAt (transport.samplePosition, perSixteenth, pattern->length);
-    const auto* segment = zintolo::segmentAt (*pattern, step);
-    return segment != nullptr ? segment->root : -1;
-}
-
-bool ZintoloAudioProcessor::arrangerChordAtCurrentStep (int transpose, zintolo::ChordNotes& wanted, bool& segmentFound) noexcept
-{
-    const auto* pattern = blockPattern;
-    const auto perSixteenth = zintolo::samplesPerSixteenth (transport);
-    if (pattern == nullptr || pattern->segments.empty() || ! (perSixteenth > 0.0))
-        return false;
-
-    const auto step = zintolo::loopStepAt (transport.samplePosition, perSixteenth, pattern->length);
-    currentStep.store (step);
-
-    wanted.clear();
-    const auto* segment = zintolo::segmentAt (*pattern, step);
-    segmentFound = segment != nullptr;
-
-    if (segmentFound)
-    {
-        wanted = segmentChord (*segment, transpose);
-        setDisplayChord (segmentChord (*segment, 0));
-    }
-
-    return true;
-}
 
 // A segment's notes moved by a transpose, those leaving 0..127 dropped.
 zintolo::ChordNotes ZintoloAudioProcessor::segmentChord (const zintolo::PatternSegment& segment, int transpose) noexcept
@@ -944,6 +1289,7 @@ void ZintoloAudioProcessor::renderAuditionSynth (juce::AudioBuffer<float>& buffe
 void ZintoloAudioProcessor::applyFactoryDefaultPreset()
 {
     presetLibrary.loadPresetById (zintolo::PresetLibrary::defaultPresetId);
+    zintolo::snapSwitchParameters (parameters);
 }
 
 //==============================================================================
@@ -957,8 +1303,14 @@ void ZintoloAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void ZintoloAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (! runsStandalone)
-        zintolo::restoreHostState (data, sizeInBytes, parameters, sceneStore);
+    if (runsStandalone)
+        return;
+
+    zintolo::restoreHostState (data, sizeInBytes, parameters, sceneStore);
+    zintolo::snapSwitchParameters (parameters);
+
+    // The restored project plays from the next block, however soon the host sends it.
+    publishRenderInputs();
 }
 
 juce::AudioProcessorEditor* ZintoloAudioProcessor::createEditor()

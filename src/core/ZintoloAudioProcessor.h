@@ -2,9 +2,11 @@
 
 #include "core/GlobalSettings.h"
 #include "core/HeldNoteTracker.h"
+#include "core/PatternScheduler.h"
 #include "core/SceneStore.h"
 #include "core/SeqLockedNotes.h"
 #include "core/TransportState.h"
+#include "generation/InfoMessage.h"
 #include "presets/PresetLibrary.h"
 #include "engine/ArpPlayer.h"
 #include "engine/PatternBuffers.h"
@@ -17,16 +19,18 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <utility>
+#include <vector>
 
-// The object the host drives. Once per audio block it reads the transport, turns the incoming
-// MIDI into held notes, builds the chord and either plays the arpeggio or sustains the chord,
-// then applies the MIDI channel setting. The message thread owns everything else: the timer
-// and async updates re-render the preview pattern; scenes, presets and the editor act on the
-// parameters and the scene store.
+// The object the host drives. Once per audio block it reads the transport, walks the incoming
+// MIDI in time order, turning note events into held notes at their own samples, and between
+// them plays the arpeggio (rendered by the pattern scheduler on this thread) or sustains the
+// chord, then applies the MIDI channel setting. The message thread owns everything else: its
+// timer publishes scene, marker and grid changes to the scheduler and renders the editor's
+// copy of the loop; scenes, presets and the editor act on the parameters and the scene store.
 class ZintoloAudioProcessor : public juce::AudioProcessor,
                               public juce::AudioProcessorValueTreeState::Listener,
-                              public juce::Timer,
-                              public juce::AsyncUpdater
+                              public juce::Timer
 {
 public:
     ZintoloAudioProcessor();
@@ -38,7 +42,9 @@ public:
     void releaseResources() override {}
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
@@ -104,11 +110,20 @@ public:
     float getSynthArpOffLevel() const noexcept { return synthArpOff.load (std::memory_order_relaxed); }
 
     // Flags crossing threads. The editor sets panicRequested; the audio thread sets the two
-    // requests on rising edges of "arprandomize" and "arpmutate" and the editor exchanges them
-    // with false when it acts on them.
+    // requests on rising edges of "arprandomize" and "arpmutate". Whoever acts on a request
+    // exchanges it with false, so it is carried out once: the open editor, or else this
+    // processor's own timer one tick later.
     std::atomic<bool> panicRequested { false };
     std::atomic<bool> randomizeRequested { false };
     std::atomic<bool> mutateRequested { false };
+
+    // Info messages of randomize or mutate requests the processor carried out while no editor
+    // took them (message thread); the editor shows them when it opens.
+    std::vector<zintolo::InfoMessage> takePendingInfoMessages() { return std::exchange (pendingInfo, {}); }
+
+    // Sends the scene bank, markers and live grid to the audio thread's pattern scheduler at
+    // once (message thread); edits made through the scene store are sent by the timer anyway.
+    void publishRenderInputs();
 
 private:
     //==============================================================================
@@ -122,6 +137,11 @@ private:
         std::atomic<float>* arpOctave = nullptr;
         std::atomic<float>* arpInputEnabled = nullptr;
         std::atomic<float>* arpChordRowType = nullptr;
+        std::atomic<float>* arpMode = nullptr;
+        std::atomic<float>* arpOctaves = nullptr;
+        std::atomic<float>* arpLength = nullptr;
+        std::atomic<float>* arpGridLength = nullptr;
+        std::atomic<float>* arpCcLaneNumber = nullptr;
         std::atomic<float>* arpEnabled = nullptr;
         std::atomic<float>* arpRate = nullptr;
         std::atomic<float>* arpFreeHz = nullptr;
@@ -165,7 +185,7 @@ private:
 
     //==============================================================================
     void timerCallback() override;
-    void handleAsyncUpdate() override;
+    void carryOutUnclaimedTriggers();
 
     // A key change waits for its pattern until the message thread renders it. The audio thread
     // must not post a message (that takes a lock and may allocate), so between the 30 Hz ticks
@@ -186,50 +206,66 @@ private:
     void registerListeners();
     void openStandaloneSettings();
 
+    // What one block plays with, fixed at its start.
+    struct BlockPlay
+    {
+        BlockSettings settings;
+        int channel = 1;
+        int numSamples = 0;
+        double samplesPer16th = 0.0;
+        zintolo::ChordNotes baseChord;  // the chord of the held notes in force
+        zintolo::ChordNotes chord;      // the same, transposed
+        bool segmentShown = false;      // an arranger segment supplied the display chord
+    };
+
     // Block steps, in the order processBlock runs them.
     int outputChannelForBlock (int channelIndex) const noexcept;
-    void runPanic (juce::MidiBuffer& midi, int channel) noexcept;
+    void runPanic (int channel) noexcept;
     void updateTransport (int numSamples) noexcept;
     void detectTriggerEdges() noexcept;
     void releaseOnChannelChange (int channel) noexcept;
     BlockSettings readBlockSettings() const noexcept;
-    void injectAutoplay (juce::MidiBuffer& midi, const BlockSettings& s) noexcept;
-    void trackHeldStart() noexcept;
-    // Both return true when an arranger segment supplied the display chord for this block.
-    bool playArpMode (juce::MidiBuffer& midi, int channel, const BlockSettings& s, int numSamples) noexcept;
-    bool playChordMode (juce::MidiBuffer& midi, int channel, const BlockSettings& s, const zintolo::ChordNotes& transposedChord) noexcept;
+    zintolo::SnapshotParameters readSnapshotParameters() const noexcept;
+    void startBlockPlayback (BlockPlay& play) noexcept;
+    bool applyInputAt (int sample, juce::MidiBufferIterator& it, juce::MidiBufferIterator end, int numSamples) noexcept;
+    struct AutoplayKeys { int release = -1, press = -1; };
+    AutoplayKeys decideAutoplay (const BlockSettings& s) noexcept;
+    bool applyAutoplay (const AutoplayKeys& keys) noexcept;
+    void heldNotesChangedAt (int sample, BlockPlay& play) noexcept;
+    void playSpan (int from, int to, BlockPlay& play) noexcept;
+    void playArpSpan (int from, int to, BlockPlay& play) noexcept;
+    void playChordAt (int sample, BlockPlay& play) noexcept;
+    void playChordSpan (int from, int to, BlockPlay& play) noexcept;
+    void finishBlockPlayback (BlockPlay& play) noexcept;
     void captureSynthControllers (const juce::MidiBuffer& midi) noexcept;
-    void applyChannelOff (juce::MidiBuffer& midi, int channelIndex, int channel) noexcept;
+    void applyChannelOff (int channelIndex, int channel) noexcept;
+    void deliverOutput (juce::MidiBuffer& midi) noexcept;
 
-    void setSoundingChord (const zintolo::ChordNotes& notes, int velocity, int channel, juce::MidiBuffer& midi) noexcept;
+    void setSoundingChord (const zintolo::ChordNotes& notes, int velocity, int channel, int sample) noexcept;
+    void releaseEverything (juce::MidiBuffer& out, int channel, int sample) noexcept;
     void setDisplayChord (const zintolo::ChordNotes& notes) noexcept;
     void markPatternChanged() noexcept;
+    zintolo::ChordNotes chordOfHeldNotes (BlockPlay& play) noexcept;
+    const zintolo::RenderedPattern* currentPattern() noexcept;
 
-    // Seam, pattern render: re-renders the live pattern when the pattern-changed flag is set
-    // (message thread, from the timer and the async updater).
+    // The editor's copy of the loop: re-rendered on the message thread when the pattern-changed
+    // flag is set or the held notes moved; also publishes scene and grid edits to the
+    // scheduler.
     void rerenderIfNeeded();
 
-    // Seam, pattern render: renders the live pattern synchronously on the calling thread; the
-    // autoplay note stands in for the held notes when asked and nothing is held.
+    // Renders the editor's copy synchronously on the calling thread; the autoplay note stands
+    // in for the held notes when asked and nothing is held.
     void renderLivePattern (bool includeAutoplayNote);
 
-    // Seam, arp player: plays the published live pattern for this block (note rate or Free),
-    // sets currentStep and the segment's display chord, and returns true when a segment holds
-    // currentStep. Plays nothing until a pattern has been published.
-    bool playLivePattern (juce::MidiBuffer& midi, int channel, const BlockSettings& s, int numSamples) noexcept;
+    // The 16th step of the loop at a sample of this block, or -1 without a loop.
+    int loopStepAtSample (const zintolo::RenderedPattern& pattern, int sample, const BlockPlay& play) const noexcept;
 
-    // Seam, arranger: root (0..11) of the pattern segment under the current 16th step, or -1
-    // when there is no published pattern or the segment keeps the key.
-    int segmentRootAtCurrentStep() const noexcept;
+    // Root (0..11) of the segment under the play position at the block start, or -1 when
+    // there is none or it keeps the key.
+    int segmentRootAtBlockStart (const BlockSettings& s) noexcept;
 
-    // Seam, arranger in chord mode: when a published pattern has segments, sets currentStep,
-    // fills wanted with the notes of the segment under it (moved by transpose, kept inside
-    // 0..127), sets the display chord and reports whether a segment was found. Returns false
-    // when there is no such pattern.
-    bool arrangerChordAtCurrentStep (int transpose, zintolo::ChordNotes& wanted, bool& segmentFound) noexcept;
-
-    // Render helpers (message thread): the snapshot a render works from, whether autoplay takes
-    // part in it, and whether a tempo change can alter the pattern.
+    // Render helpers: the snapshot a render works from (message thread), whether autoplay takes
+    // part in it (any thread), and whether a tempo change can alter the pattern.
     zintolo::RenderSnapshot makeRenderSnapshot (bool includeAutoplay) const;
     bool autoplayWantedInRender() const noexcept;
     bool freeRateMayBeInUse() const noexcept;
@@ -256,6 +292,9 @@ private:
     std::unique_ptr<zintolo::GlobalSettings> settingsFile;   // standalone only
 
     zintolo::TransportState transport;
+    double expectedPosition = 0.0;       // where the next block starts if the host plays on
+    bool positionJumped = false;         // this block's position is not where the last one ended
+    bool sampleRateRefused = false;      // prepared at a rate outside 8 kHz .. 768 kHz
     std::atomic<double> publishedSampleRate { 0.0 };
     std::atomic<double> publishedBpm { 120.0 };
     std::atomic<double> publishedPosition { 0.0 };
@@ -283,14 +322,16 @@ private:
 
     zintolo::FreeRateState freeRate;   // the "Free" rate clock, reset on the arp's start edge
 
-    // Rendered on the message thread, played here. The audio thread takes the live pattern
-    // once at the start of every block and uses that one for the whole block.
+    // The loop that plays, rendered on the audio thread; and the editor's copies of it and of
+    // the fixed-root preview, rendered on the message thread.
+    zintolo::PatternScheduler scheduler;
     zintolo::PatternBuffers livePattern;
     zintolo::PatternBuffers previewPattern;
     std::atomic<bool> previewWanted { false };
-    const zintolo::RenderedPattern* blockPattern = nullptr;
     int lastRenderHeldRevision = -1;
     double lastRenderTempo = 0.0;
+    std::vector<zintolo::InfoMessage> pendingInfo;
+    bool randomizeSeen = false, mutateSeen = false;   // a request was pending at the last tick
 
     std::atomic<int> currentStep { -1 };
     zintolo::SeqLockedNotes displayChord;   // written by setDisplayChord, read by the editor
@@ -302,6 +343,19 @@ private:
     // Note-offs that must go out after this block's input has been parsed: releases on a
     // channel change, and notes still sounding when the host re-prepared us.
     juce::MidiBuffer deferredOffs;
+
+    // Everything a block sends is collected here and copied to the host's buffer at the end.
+    // The host's buffer may have less room than a busy block needs (JUCE's VST3 wrapper
+    // reserves 2,048 bytes); then it is swapped with this reserved one instead of growing.
+    juce::MidiBuffer output, spareOutput;
+    int outputBytes = 0;                  // pass-through bytes collected this block
+    int passThroughCapacity = 65536;      // at most this many pass-through bytes a block
+    const juce::uint8* handedOverStorage = nullptr;   // our buffer's storage, now the host's
+
+    // Notes passed straight through while the host bypassed us; their note-offs are let
+    // through too after the bypass ends, so the instrument behind us never hangs.
+    std::array<std::uint16_t, 128> bypassedNotes {};   // one bit per channel
+    bool bypassed = false;
 
     HeldNotePoll heldNotePoll { *this };   // last member: stops before anything it renders goes
 

@@ -97,18 +97,18 @@ namespace zintolo
 
     void ArpPlayer::noteOn (juce::MidiBuffer& out, int channel, int note, int velocity, int offset) noexcept
     {
-        addMessage (out, noteOnStatus, channel, note, std::clamp (velocity, 1, 127), offset);
+        addMessage (out, noteOnStatus, channel, note, std::clamp (velocity, 1, 127), eventOffset + offset);
         ++sounding[(size_t) note];
     }
 
     void ArpPlayer::noteOff (juce::MidiBuffer& out, int channel, int note, int offset) noexcept
     {
-        addMessage (out, noteOffStatus, channel, note, 0, offset);
+        addMessage (out, noteOffStatus, channel, note, 0, eventOffset + offset);
         if (sounding[(size_t) note] > 0)
             --sounding[(size_t) note];
     }
 
-    void ArpPlayer::allNotesOff (juce::MidiBuffer* out, int channel) noexcept
+    void ArpPlayer::allNotesOff (juce::MidiBuffer* out, int channel, int sampleOffset) noexcept
     {
         const auto ch = clampChannel (channel);
 
@@ -116,7 +116,7 @@ namespace zintolo
         {
             if (out != nullptr)
                 for (int i = 0; i < sounding[(size_t) note]; ++i)
-                    addMessage (*out, noteOffStatus, ch, note, 0, 0);
+                    addMessage (*out, noteOffStatus, ch, note, 0, std::max (sampleOffset, 0));
             sounding[(size_t) note] = 0;
         }
 
@@ -276,7 +276,7 @@ namespace zintolo
             {
                 const auto t = w.timeOf (loop, it->position);
                 if (w.contains (t))
-                    addMessage (out, controllerStatus, w.channel, it->controller, it->value, w.offsetOf (t));
+                    addMessage (out, controllerStatus, w.channel, it->controller, it->value, eventOffset + w.offsetOf (t));
             }
         }
     }
@@ -285,6 +285,8 @@ namespace zintolo
     {
         if (! (block.samplesPer16th > 0.0) || block.numSamples <= 0 || ! std::isfinite (block.position))
             return;
+
+        eventOffset = std::max (block.sampleOffset, 0);
 
         Window w;
         w.pattern = &pattern;
@@ -314,6 +316,7 @@ namespace zintolo
         if (block.numSamples <= 0 || ! (block.sampleRate > 0.0))
             return;
 
+        eventOffset = std::max (block.sampleOffset, 0);
         const auto channel = clampChannel (block.channel);
         const auto stepCount = std::max (pattern.stepCount, 1);
 

@@ -27,6 +27,7 @@ namespace zintolo
         float swing = 0.0f;             // "arpswing"
         int channel = 1;
         bool notesHeld = false;
+        int sampleOffset = 0;           // where position falls in the output buffer
     };
 
     // One block of "Free" rate playback.
@@ -37,6 +38,7 @@ namespace zintolo
         int numSamples = 0;
         double sampleRate = 44100.0;
         int channel = 1;
+        int sampleOffset = 0;           // where the block starts in the output buffer
     };
 
     // Plays the published loop on the audio thread and keeps the books of every note it
@@ -55,8 +57,9 @@ namespace zintolo
         void playFree (const RenderedPattern& pattern, FreeRateState& clock, const FreeBlock& block,
                        juce::MidiBuffer& out) noexcept;
 
-        // A note-off at sample 0 for every sounding note (when out is given), then forgets them.
-        void allNotesOff (juce::MidiBuffer* out, int channel) noexcept;
+        // A note-off at the given sample for every sounding note (when out is given), then
+        // forgets them.
+        void allNotesOff (juce::MidiBuffer* out, int channel, int sampleOffset = 0) noexcept;
 
         bool hasSoundingNotes() const noexcept { return numSyncedOffs + numFreeOffs > 0; }
         int soundingCount (int note) const noexcept;
@@ -99,5 +102,6 @@ namespace zintolo
         std::array<FreeOff, maxPendingOffs> freeOffs {};
         int numFreeOffs = 0;
         std::array<int, 128> sounding {};
+        int eventOffset = 0;    // the current block's sampleOffset, added to every event
     };
 }

@@ -16,21 +16,23 @@ namespace zintolo
         int clampInt (int v, int lo, int hi) noexcept { return std::clamp (v, lo, hi); }
     }
 
-    std::vector<CollectedMarker> collectMarkers (const MarkerTable& markers, int loopLength)
+    CollectedMarkers collectMarkers (const MarkerTable& markers, int loopLength) noexcept
     {
-        std::vector<CollectedMarker> found;
+        CollectedMarkers found;
 
         for (int slot = 0; slot < numMarkerSlots; ++slot)
         {
             const auto& m = markers[(size_t) slot];
-            if (m.enabled && m.stepPos < loopLength)
-                found.push_back ({ slot, &m });
+            if (! (m.enabled && m.stepPos < loopLength))
+                continue;
+
+            // Insertion keeps slots in order at equal steps; at most 11 entries, no allocation.
+            auto i = found.count++;
+            for (; i > 0 && found.items[(size_t) (i - 1)].marker->stepPos > m.stepPos; --i)
+                found.items[(size_t) i] = found.items[(size_t) (i - 1)];
+            found.items[(size_t) i] = { slot, &m };
         }
 
-        std::stable_sort (found.begin(), found.end(), [] (const CollectedMarker& a, const CollectedMarker& b)
-        {
-            return a.marker->stepPos < b.marker->stepPos;
-        });
         return found;
     }
 
@@ -165,7 +167,8 @@ namespace zintolo
         auto* first = segment.notes.data();
         std::sort (first, first + segment.noteCount);
         segment.noteCount = (int) (std::unique (first, first + segment.noteCount) - first);
-        pattern.segments.push_back (segment);
+        if (pattern.hasRoom (pattern.segments))
+            pattern.segments.push_back (segment);
 
         if (! chord.empty())
             renderColumns (pattern, chord, snapshot.heldNotes, state.settings, layout, state.cursor);

@@ -5,6 +5,7 @@
 #include "engine/RenderSnapshot.h"
 #include "engine/RenderedPattern.h"
 
+#include <array>
 #include <vector>
 
 namespace zintolo
@@ -32,8 +33,19 @@ namespace zintolo
         const MarkerSlot* marker = nullptr;
     };
 
+    struct CollectedMarkers
+    {
+        std::array<CollectedMarker, numMarkerSlots> items {};
+        int count = 0;
+
+        int size() const noexcept                                  { return count; }
+        const CollectedMarker& operator[] (int i) const noexcept   { return items[(size_t) i]; }
+        const CollectedMarker* begin() const noexcept              { return items.data(); }
+        const CollectedMarker* end() const noexcept                { return items.data() + count; }
+    };
+
     // Enabled markers inside the loop, ordered by step and, at equal steps, by slot.
-    std::vector<CollectedMarker> collectMarkers (const MarkerTable& markers, int loopLength);
+    CollectedMarkers collectMarkers (const MarkerTable& markers, int loopLength) noexcept;
 
     // The settings and lane a scene plays with in this render: the live ones for the current
     // scene, whose bank slot is stale.

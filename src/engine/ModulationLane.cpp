@@ -54,7 +54,9 @@ namespace zintolo
                 cc.controller = setup.controller;
                 cc.value = (std::uint8_t) v;
                 cc.step = i;
-                pattern.controllers.push_back (cc);
+
+                if (pattern.hasRoom (pattern.controllers))
+                    pattern.controllers.push_back (cc);
             }
         }
     }

@@ -49,11 +49,39 @@ namespace zintolo
                          notes.end());
         }
 
-        void sortAndIndex (RenderedPattern& pattern)
+        // A stable bottom-up merge sort through a scratch vector. std::stable_sort asks the heap
+        // for its buffer, which a render on the audio thread must not do; the scratch vectors
+        // there are reserved to the pattern's fixed capacity.
+        template <typename Item, typename Less>
+        void stableSort (std::vector<Item>& items, std::vector<Item>& scratch, Less less)
+        {
+            const auto n = items.size();
+            if (n < 2)
+                return;
+
+            scratch.resize (n);
+            auto* from = items.data();
+            auto* to = scratch.data();
+
+            for (std::size_t width = 1; width < n; width *= 2)
+            {
+                for (std::size_t lo = 0; lo < n; lo += 2 * width)
+                {
+                    const auto mid = std::min (lo + width, n), hi = std::min (lo + 2 * width, n);
+                    std::merge (from + lo, from + mid, from + mid, from + hi, to + lo, less);
+                }
+                std::swap (from, to);
+            }
+
+            if (from != items.data())
+                std::copy (from, from + n, items.data());
+        }
+
+        void sortAndIndex (RenderedPattern& pattern, RenderScratch& scratch)
         {
             auto& notes = pattern.notes;
-            std::stable_sort (notes.begin(), notes.end(),
-                              [] (const PatternNote& a, const PatternNote& b) { return a.start < b.start; });
+            stableSort (notes, scratch.notes,
+                        [] (const PatternNote& a, const PatternNote& b) { return a.start < b.start; });
 
             int index = -1;
             for (size_t i = 0; i < notes.size(); ++i)
@@ -64,8 +92,8 @@ namespace zintolo
             }
             pattern.stepCount = index + 1;
 
-            std::stable_sort (pattern.controllers.begin(), pattern.controllers.end(),
-                              [] (const PatternCc& a, const PatternCc& b) { return a.position < b.position; });
+            stableSort (pattern.controllers, scratch.controllers,
+                        [] (const PatternCc& a, const PatternCc& b) { return a.position < b.position; });
         }
 
         ArrangerState baseState (const RenderSnapshot& snapshot)
@@ -123,6 +151,13 @@ namespace zintolo
 
     void renderPatternInto (RenderedPattern& pattern, const RenderSnapshot& snapshot, int previousStepCount)
     {
+        RenderScratch scratch;
+        renderPatternInto (pattern, snapshot, previousStepCount, scratch);
+    }
+
+    void renderPatternInto (RenderedPattern& pattern, const RenderSnapshot& snapshot, int previousStepCount,
+                            RenderScratch& scratch)
+    {
         pattern.notes.clear();
         pattern.controllers.clear();
         pattern.segments.clear();
@@ -140,7 +175,8 @@ namespace zintolo
         auto state = baseState (snapshot);
         const auto length = snapshot.arranger ? arrangementLength : cycleLength16ths (snapshot, state.settings);
 
-        std::vector<int> velocityTable;
+        auto& velocityTable = scratch.velocityTable;
+        velocityTable.clear();
         WalkContext context;
         context.snapshot = &snapshot;
         context.loopLength = length;
@@ -156,7 +192,7 @@ namespace zintolo
         if (context.lane.mode == LaneSetup::Mode::velocity)
             applyVelocityTable (pattern, velocityTable);
 
-        sortAndIndex (pattern);
+        sortAndIndex (pattern, scratch);
         pattern.length = length;
     }
 

@@ -1,6 +1,9 @@
 #include "engine/RenderSnapshot.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <tuple>
 
 namespace zintolo
 {
@@ -9,7 +12,6 @@ namespace zintolo
         constexpr int autoplayBaseNote = 59;    // plus the "root" index, so "C" (1) is middle C
         constexpr int autoplayNoKeyNote = 60;
         constexpr std::uint8_t autoplayVelocity = 100;
-        constexpr int maxSnapshotHeld = 32;
 
         int autoplayNote (int rootIndex) noexcept
         {
@@ -17,6 +19,14 @@ namespace zintolo
         }
 
         int oneBased16 (int index) noexcept { return std::clamp (index + 1, 1, 16); }
+
+        // Any change of a value, however small, renders again: compare the stored bits.
+        std::uint32_t bitsOf (float v) noexcept
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, &v, sizeof bits);
+            return bits;
+        }
     }
 
     ArpSettings sceneSettings (const SceneRecord& scene, const ArpSettings& live)
@@ -37,11 +47,8 @@ namespace zintolo
         return s;
     }
 
-    RenderSnapshot buildRenderSnapshot (const SnapshotSources& src)
+    void applySnapshotParameters (RenderSnapshot& snap, const SnapshotParameters& p) noexcept
     {
-        const auto& p = src.parameters;
-        RenderSnapshot snap;
-
         auto& live = snap.live;
         live.chordType = p.chordType;
         live.voicing = p.voicing;
@@ -57,9 +64,50 @@ namespace zintolo
         live.chordRowType = std::clamp (p.chordRowType, 0, 8);
         live.gridLength = oneBased16 (p.gridLengthIndex);
 
+        snap.inputVelocity = p.velocityMode == 0;
+        snap.keyRoot = std::clamp (p.rootIndex, 0, 12) - 1;
+        snap.scale = p.scale;
+        snap.tempo = p.tempo;
+        snap.globalTranspose = 24 - 12 * std::clamp (p.globalTransposeIndex, 0, 4);
+        snap.laneMode = std::clamp (p.ccLaneNumber, -2, 127);
+        snap.arranger = p.arranger;
+        snap.requestedScene = std::min (p.hostSceneRequest, numScenes - 1);
+    }
+
+    void setSnapshotHeldNotes (RenderSnapshot& snap, const int* notes, const std::uint8_t* velocities,
+                               int count, bool includeAutoplay, int rootIndex) noexcept
+    {
+        count = std::clamp (count, 0, maxSnapshotHeld);
+        snap.heldNotes.assign (notes, notes + count);
+        snap.heldVelocities.assign (velocities, velocities + count);
+
+        if (includeAutoplay && count == 0)
+        {
+            snap.heldNotes.push_back (autoplayNote (rootIndex));
+            snap.heldVelocities.push_back (autoplayVelocity);
+        }
+    }
+
+    bool sameRenderParameters (const SnapshotParameters& a, const SnapshotParameters& b) noexcept
+    {
+        auto asTuple = [] (const SnapshotParameters& p)
+        {
+            return std::make_tuple (p.chordType, p.voicing, p.bass, p.octave, p.mode, p.rate, bitsOf (p.freeHz),
+                                    p.octaves, bitsOf (p.gate), p.lengthIndex, p.inputEnabled, p.chordRowType,
+                                    p.gridLengthIndex, p.velocityMode, p.rootIndex, p.scale,
+                                    p.globalTransposeIndex, p.ccLaneNumber, p.arranger, p.hostSceneRequest);
+        };
+        return asTuple (a) == asTuple (b);
+    }
+
+    RenderSnapshot buildRenderSnapshot (const SnapshotSources& src)
+    {
+        RenderSnapshot snap;
+        applySnapshotParameters (snap, src.parameters);
+
         if (src.livePattern != nullptr)
         {
-            live.columnKinds = columnKinds (src.livePattern->cells);
+            snap.live.columnKinds = columnKinds (src.livePattern->cells);
             snap.liveLane = src.livePattern->lane;
         }
 
@@ -70,26 +118,15 @@ namespace zintolo
 
         snap.currentSceneIndex = std::clamp (src.currentSceneIndex, 0, numScenes - 1);
 
+        std::array<std::uint8_t, maxSnapshotHeld> velocities {};
         const auto count = std::min ((int) src.heldNotes.size(), maxSnapshotHeld);
-        snap.heldNotes.assign (src.heldNotes.begin(), src.heldNotes.begin() + count);
-        snap.heldVelocities.assign ((size_t) count, 0);
         for (int i = 0; i < count && i < (int) src.heldVelocities.size(); ++i)
-            snap.heldVelocities[(size_t) i] = src.heldVelocities[(size_t) i];
+            velocities[(size_t) i] = src.heldVelocities[(size_t) i];
 
-        if (src.includeAutoplay && snap.heldNotes.empty())
-        {
-            snap.heldNotes.push_back (autoplayNote (p.rootIndex));
-            snap.heldVelocities.push_back (autoplayVelocity);
-        }
-
-        snap.inputVelocity = p.velocityMode == 0;
-        snap.keyRoot = std::clamp (p.rootIndex, 0, 12) - 1;
-        snap.scale = p.scale;
-        snap.tempo = p.tempo;
-        snap.globalTranspose = 24 - 12 * std::clamp (p.globalTransposeIndex, 0, 4);
-        snap.laneMode = std::clamp (p.ccLaneNumber, -2, 127);
-        snap.arranger = p.arranger;
-        snap.requestedScene = std::min (p.hostSceneRequest, numScenes - 1);
+        snap.heldNotes.reserve ((size_t) maxSnapshotHeld + 1);
+        snap.heldVelocities.reserve ((size_t) maxSnapshotHeld + 1);
+        setSnapshotHeldNotes (snap, src.heldNotes.data(), velocities.data(), count,
+                              src.includeAutoplay, src.parameters.rootIndex);
         return snap;
     }
 

@@ -73,6 +73,23 @@ namespace zintolo
 
     RenderSnapshot buildRenderSnapshot (const SnapshotSources& sources);
 
+    // Most notes a snapshot holds: the first 32 held notes, or the autoplay note.
+    inline constexpr int maxSnapshotHeld = 32;
+
+    // The snapshot's parameter-driven parts: the live settings (not their column kinds), key,
+    // scale, tempo, transpose, lane mode, arranger switch and scene request. Scenes, markers,
+    // the live grid and the held notes are left as they are.
+    void applySnapshotParameters (RenderSnapshot& snapshot, const SnapshotParameters& parameters) noexcept;
+
+    // The held notes with their velocities (at most maxSnapshotHeld) and, when autoplay takes
+    // part and nothing is held, the autoplay note of the root. Never allocates once the
+    // snapshot's note vectors have room for maxSnapshotHeld notes.
+    void setSnapshotHeldNotes (RenderSnapshot& snapshot, const int* notes, const std::uint8_t* velocities,
+                               int count, bool includeAutoplay, int rootIndex) noexcept;
+
+    // Whether two sets of values render the same pattern at the same tempo (tempo ignored).
+    bool sameRenderParameters (const SnapshotParameters& a, const SnapshotParameters& b) noexcept;
+
     // The settings a scene plays with: its own per-scene values, the snapshot's bars and grid
     // length, and column kinds built from its cells.
     ArpSettings sceneSettings (const SceneRecord& scene, const ArpSettings& live);

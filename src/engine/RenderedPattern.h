@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -52,6 +53,29 @@ namespace zintolo
         int length = 16;                        // loop length in 16th steps
         int stepCount = 0;                      // distinct note start times
         int version = 0;                        // publication counter value of this render
+
+        // A pattern rendered on the audio thread must never allocate: its vectors are reserved
+        // once, up front, and while fixedCapacity is set a full vector drops what no longer fits
+        // instead of growing. Only patterns far beyond anything playable reach the limits.
+        bool fixedCapacity = false;
+
+        static constexpr std::size_t maxFixedNotes = 32768;
+        static constexpr std::size_t maxFixedControllers = 4096;
+        static constexpr std::size_t maxFixedSegments = 64;
+
+        void reserveFixedCapacity()
+        {
+            notes.reserve (maxFixedNotes);
+            controllers.reserve (maxFixedControllers);
+            segments.reserve (maxFixedSegments);
+            fixedCapacity = true;
+        }
+
+        template <typename Item>
+        bool hasRoom (const std::vector<Item>& items) const noexcept
+        {
+            return ! fixedCapacity || items.size() < items.capacity();
+        }
     };
 
     // The segment whose range holds the given loop step, scanning in stored order; null if none.

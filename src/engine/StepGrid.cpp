@@ -129,7 +129,9 @@ namespace zintolo
         n.step = (int) std::floor (start);
         n.markerSlot = layout.markerSlot;
         n.stepIndex = 0;
-        pattern.notes.push_back (n);
+
+        if (pattern.hasRoom (pattern.notes))
+            pattern.notes.push_back (n);
     }
 
     void renderColumns (RenderedPattern& pattern, NoteView chord, NoteView held,

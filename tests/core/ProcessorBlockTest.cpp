@@ -162,7 +162,8 @@ TEST_F (ChordMode, ReturningFromOffToANewChannelStrikesEachNoteOnce)
 // With the arranger the chord comes from the segment under the play position: C major, then
 // from bar 2 a marker on degree 3 (E G B), everything an octave up by the global transpose.
 // Entering the new segment strikes its whole chord again, shared notes included; the display
-// shows the chord before the global transpose; letting go of the key releases at once.
+// shows the chord before the global transpose; letting go of the key releases at once. The
+// new segment's chord sounds at the sample its bar starts.
 TEST_F (ChordMode, ArrangerSegmentsStrikeTheirWholeChordAndReleaseWithTheKey)
 {
     h.set (ids::arpArrangerEnabled, 1.0f);
@@ -179,11 +180,14 @@ TEST_F (ChordMode, ArrangerSegmentsStrikeTheirWholeChordAndReleaseWithTheKey)
     EXPECT_EQ (sorted (noteOns (h.run())), (Notes { 72, 76, 79 }));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (80);
 
-    const auto firstBar = h.runFor (6000 * 16 - 512);   // up to the block before bar 2
+    const auto firstBar = h.runFor (6000 * 16 - 768);   // up to the block that holds bar 2
     EXPECT_TRUE (noteOns (firstBar).empty()) << "the rendered segment holds the same chord";
     EXPECT_EQ (h.proc().getCurrentStep(), 15);
 
+    // Bar 2 starts at sample 96000, 256 samples into the block at 95744: the chord moves there.
     const auto change = h.runFor (2048);
+    ASSERT_FALSE (change.empty());
+    EXPECT_EQ (change.front().sample, 256);
     EXPECT_EQ (sorted (noteOffs (change)), (Notes { 72, 76, 79 }));
     EXPECT_EQ (sorted (noteOns (change)), (Notes { 76, 79, 83 }));
     EXPECT_EQ (velocities (change), (Notes { 80, 80, 80 }));
@@ -270,21 +274,28 @@ TEST (Processor, NonNoteEventsPassThroughUnchangedInBothModes)
         EXPECT_TRUE (out[3].message.isAftertouch());
         EXPECT_TRUE (out[4].message.isProgramChange());
 
-        // The sustain pedal holds nothing: releasing the key still releases the chord.
+        // The sustain pedal holds nothing: releasing the key still releases the chord (the arp's
+        // note at the end of its gate).
         h.release (60);
-        h.run();
+        h.runFor (6000);
         EXPECT_TRUE (h.proc().getHeldNoteTracker().heldNotes().empty());
         EXPECT_EQ (h.ledger.sounding(), 0);
     }
 }
 
 //==============================================================================
-TEST (Processor, ArpModePlaysOnlyOnceAPatternForTheHeldNotesIsPublished)
+// The loop is rendered on the audio thread the moment the keys change: the arp plays from the
+// key's own sample without the message thread ever running. A key 100 samples after the step
+// still catches that step's note, at the key's sample.
+TEST (Processor, ArpModePlaysFromTheKeysOwnSampleWithoutTheMessageThread)
 {
     ProcessorHarness h;
-    h.press (60);
-    const auto before = h.runFor (48000);
-    EXPECT_TRUE (noteOns (before).empty()) << "the render runs on the message thread, which has not run yet";
+    h.press (60, 100, 1, 100);
+    const auto first = h.run();
+    ASSERT_FALSE (first.empty());
+    EXPECT_TRUE (first.front().message.isNoteOn());
+    EXPECT_EQ (first.front().sample, 100);
+    EXPECT_EQ (first.front().message.getNoteNumber(), 60);
 
     const auto shown = h.proc().getDisplayChord();
     ASSERT_EQ (shown.count, 3);
@@ -292,8 +303,6 @@ TEST (Processor, ArpModePlaysOnlyOnceAPatternForTheHeldNotesIsPublished)
     EXPECT_EQ (shown.notes[1], 63);
     EXPECT_EQ (shown.notes[2], 67);
 
-    // Let the processor's timer re-render, as the host's message thread would.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
     const auto after = h.runFor (48000);
     const auto ons = noteOns (after, 1);
     ASSERT_FALSE (ons.empty());
@@ -316,8 +325,10 @@ TEST (Processor, SwitchingTheArpOnReleasesTheSustainedChord)
 
     h.set (ids::arpEnabled, 1.0f);
     const auto out = h.run();
-    EXPECT_EQ (noteOffs (out, 1).size(), 3u);
-    EXPECT_EQ (h.ledger.sounding(), 0);
+    auto offs = noteOffs (out, 1);
+    std::sort (offs.begin(), offs.end());
+    EXPECT_EQ (offs, (Notes { 60, 63, 67 }));
+    EXPECT_LE (h.ledger.sounding(), 1) << "only the arp's own note sounds";
     EXPECT_EQ (h.proc().getSynthArpOffLevel(), 0.0f);
 }
 

@@ -88,9 +88,9 @@ namespace zintolo::test
             if (withPlayHead)
                 processor->setPlayHead (&playHead);
 
-            // Hosts keep one MIDI buffer with room to spare (JUCE's VST3 wrapper reserves it
-            // up front); the processor must not need more than that.
-            midi.ensureSize (1 << 17);
+            // Hosts keep one MIDI buffer and reuse it; JUCE's VST3 wrapper reserves 2,048 bytes
+            // up front. Whatever a block sends must reach it without an allocation.
+            midi.ensureSize (2048);
             prepare (sampleRate, blockSize);
         }
 
@@ -150,6 +150,31 @@ namespace zintolo::test
             for (const auto m : midi)
                 out.push_back ({ m.samplePosition, m.getMessage() });
 
+            ledger.add (out);
+            return out;
+        }
+
+        // One block with the host's bypass on: the input goes through untouched.
+        Events runBypassed (int numSamples = -1)
+        {
+            const int n = numSamples < 0 ? block : numSamples;
+            midi.clear();
+            midi.addEvents (input, 0, -1, 0);
+            input.clear();
+
+            juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), 2, n);
+            {
+                AllocationCounter counter;
+                processor->processBlockBypassed (view, midi);
+                allocations += counter.count();
+            }
+
+            if (playHead.timeInSamples && playHead.playing)
+                *playHead.timeInSamples += n;
+
+            Events out;
+            for (const auto m : midi)
+                out.push_back ({ m.samplePosition, m.getMessage() });
             ledger.add (out);
             return out;
         }

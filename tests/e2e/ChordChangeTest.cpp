@@ -1,0 +1,162 @@
+// Chord changes on the bar line through the real bundle, offline (blocks as fast as the plug-in
+// takes them) and in real time: C minor, F minor, G minor, C minor, one bar each at 120 BPM and
+// 48 kHz, the way a MIDI clip plays them. Every note from a change on belongs to the new chord,
+// and on a note rate the new chord sounds exactly on the bar line.
+
+#include "support/HostRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace zintolo::test;
+
+namespace
+{
+    constexpr std::int64_t bar = 96000;
+
+    struct Chord
+    {
+        std::int64_t at;
+        std::set<int> pitchClasses;
+    };
+
+    const std::vector<Chord> chords { { 0, { 0, 3, 7 } }, { bar, { 5, 8, 0 } }, { 2 * bar, { 7, 10, 2 } }, { 3 * bar, { 0, 3, 7 } } };
+
+    juce::StringArray clipEvents()
+    {
+        return { "at 0 on C4,Eb4,G4 100",
+                 "at 1bars off C4,Eb4,G4", "at 1bars on F4,Ab4,C5 100",
+                 "at 2bars off F4,Ab4,C5", "at 2bars on G4,Bb4,D5 100",
+                 "at 3bars off G4,Bb4,D5", "at 3bars on C4,Eb4,G4 100",
+                 "at 4bars off C4,Eb4,G4" };
+    }
+
+    const Chord& inForce (std::int64_t sample)
+    {
+        const Chord* c = &chords.front();
+        for (auto& chord : chords)
+            if (chord.at <= sample)
+                c = &chord;
+        return *c;
+    }
+
+    juce::String dump (const HostRun& run)
+    {
+        juce::String text = run.output.substring (0, 1500) + "\nevents:\n";
+        int shown = 0;
+        for (auto& e : run.events)
+            if (++shown <= 150)
+                text << e.sample << ' ' << e.type << ' ' << e.data1 << '\n';
+        return text;
+    }
+
+    struct Variant
+    {
+        const char* what;
+        juce::StringArray sets;
+        bool onTheBar = true;      // a step starts on every bar line
+        bool chordMode = false;
+    };
+
+    class ChordChange : public ::testing::Test
+    {
+    protected:
+        HostRun play (const Variant& v, int block, bool realtime, const juce::StringArray& extraEvents = {})
+        {
+            juce::StringArray args { "--bpm", "120", "--sample-rate", "48000", "--block", juce::String (block),
+                                     "--length", "4.1bars" };
+            if (realtime)
+                args.add ("--realtime");
+            for (auto& s : v.sets)
+                args.addArray ({ "--set", s });
+            for (auto& e : clipEvents())
+                args.addArray ({ "--event", e });
+            for (auto& e : extraEvents)
+                args.addArray ({ "--event", e });
+            return host.run (args);
+        }
+
+        void check (const Variant& v, const HostRun& run)
+        {
+            ASSERT_EQ (run.exitCode, 0) << run.output;
+
+            std::map<int, int> open;
+            std::vector<std::int64_t> firstOn (chords.size(), -1);
+            int ons = 0;
+
+            for (auto& e : run.events)
+            {
+                if (e.type == "off")
+                    --open[e.data1];
+                if (e.type != "on")
+                    continue;
+
+                ++open[e.data1];
+                ++ons;
+                EXPECT_EQ (inForce (e.sample).pitchClasses.count (e.data1 % 12), 1u)
+                    << "note " << e.data1 << " at " << e.sample << "\n" << dump (run);
+
+                for (size_t i = 0; i < chords.size(); ++i)
+                    if (e.sample >= chords[i].at && firstOn[i] < 0)
+                        firstOn[i] = e.sample;
+            }
+
+            EXPECT_GE (ons, v.chordMode ? 12 : 20);
+            for (auto& [note, count] : open)
+                EXPECT_EQ (count, 0) << "note " << note;
+
+            if (v.onTheBar)
+                for (size_t i = 0; i < chords.size(); ++i)
+                    EXPECT_EQ (firstOn[i], chords[i].at) << "chord " << i << "\n" << dump (run);
+        }
+
+        HostRunner host { builtHostProgram(), builtPluginBundle() };
+    };
+
+    const Variant variants[] = {
+        { "note rate", { "arparrangerenabled=0" } },
+        { "latch", { "arparrangerenabled=0", "latch=1" } },
+        { "Free rate", { "arparrangerenabled=0", "arprate=Free", "arpfreehz=7" }, false },
+        { "4-bar arrangement", { "arparrangerenabled=1", "arplength=4" } },
+        { "chord mode", { "arpenabled=0", "arparrangerenabled=0" }, true, true },
+    };
+}
+
+TEST_F (ChordChange, OfflineEveryStepFromTheChangeOnPlaysTheNewChord)
+{
+    for (const auto& v : variants)
+        for (int block : { 64, 480, 4096 })
+        {
+            SCOPED_TRACE (juce::String (v.what) + ", block " + juce::String (block));
+            check (v, play (v, block, false));
+        }
+}
+
+// Real time paces the blocks at the speed of the audio, so the plug-in's message thread runs
+// between them: the result must be the same as offline, event for event.
+TEST_F (ChordChange, RealTimeRenderEqualsTheOfflineRender)
+{
+    // Parameter automation and a scene change by automation ride along with the chord changes.
+    const juce::StringArray automation { "at 1.5bars set arpgate 0.8", "at 2bars set arpsceneindex 2",
+                                         "at 2.5bars set arpmode Down", "at 3bars set arpsceneindex 1" };
+
+    for (const auto& v : { variants[0], variants[4] })
+    {
+        SCOPED_TRACE (v.what);
+        const auto offline = play (v, 480, false, automation);
+        const auto live = play (v, 480, true, automation);
+        ASSERT_EQ (offline.exitCode, 0) << offline.output;
+        ASSERT_EQ (live.exitCode, 0) << live.output;
+
+        ASSERT_EQ (offline.events.size(), live.events.size()) << dump (offline) << "\n---\n" << dump (live);
+        for (size_t i = 0; i < offline.events.size(); ++i)
+        {
+            const auto& a = offline.events[i];
+            const auto& b = live.events[i];
+            ASSERT_TRUE (a.sample == b.sample && a.type == b.type && a.data1 == b.data1 && a.data2 == b.data2)
+                << "event " << i << ": " << a.sample << ' ' << a.type << ' ' << a.data1
+                << " vs " << b.sample << ' ' << b.type << ' ' << b.data1;
+        }
+    }
+}
