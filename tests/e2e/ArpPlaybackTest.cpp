@@ -1,8 +1,5 @@
-// The arpeggiator through the real bundle: patterns rendered on the message thread and played
-// sample-exactly against the host's play head. 120 BPM at 48 kHz: a 16th is 6000 samples.
-// The first key of a run arrives in block 0, whose pattern is still the empty one; the render
-// is published during the host's settle wait and the next block (sample 512) catches up on the
-// note that started at sample 0.
+// The arpeggiator through the real bundle: patterns rendered the moment the keys change and
+// played sample-exactly against the host's play head. 120 BPM at 48 kHz: a 16th is 6000 samples.
 
 #include "ArpHostSupport.h"
 
@@ -46,13 +43,9 @@ TEST_F (ArpPlayback, DefaultSceneWithCEGPlaysCMinorSixteenthsWithHalfGates)
     ASSERT_EQ (ons.size(), 32u) << dump (run);
     ASSERT_EQ (offs.size(), 32u) << dump (run);
 
-    EXPECT_EQ (ons[0].sample, blockSize) << "caught up at the first block with a pattern";
     for (size_t i = 0; i < ons.size(); ++i)
     {
-        if (i > 0)
-        {
-            EXPECT_EQ (ons[i].sample, (std::int64_t) i * sixteenth) << i;
-        }
+        EXPECT_EQ (ons[i].sample, (std::int64_t) i * sixteenth) << i;
         EXPECT_EQ (ons[i].data1, cMinor[i % 3]) << i;
         EXPECT_EQ (ons[i].data2, 100);
         EXPECT_EQ (ons[i].channel, 1);
@@ -263,7 +256,7 @@ TEST_F (ArpPlayback, ControllerLaneSendsOnEverySixteenthThatHasAValue)
     }
 }
 
-TEST_F (ArpPlayback, NothingHeldStopsNoteOnsButReleasesAndControllersGoOn)
+TEST_F (ArpPlayback, NothingHeldStopsNotesAndControllersButSoundingNotesEndOnTime)
 {
     const auto state = editedState (host, "released", { "arpcclanenumber=74", "arpgate=1.0" }, [] (juce::XmlElement& root)
     {
@@ -272,9 +265,8 @@ TEST_F (ArpPlayback, NothingHeldStopsNoteOnsButReleasesAndControllersGoOn)
     ASSERT_TRUE (state.existsAsFile());
 
     // 8192-sample blocks; the key goes up at 51000, inside block [49152, 57344), while the note
-    // that began at 48000 sounds until 60000. That block still plays the old pattern: no new
-    // note, but its controller at 54000. The re-render then publishes an empty pattern (nothing
-    // held), and the sounding note still ends at its own time.
+    // that began at 48000 sounds until 60000. From 51000 on nothing is held: no note and no
+    // controller (the 16th at 54000 has none), and the sounding note still ends at its own time.
     constexpr int block = 8192;
     const auto run = play ({ "arprate=1/8" }, { "at 0 on C4", "at 51000smp off C4", "at 8 transport stop" }, "9",
                            block, state);
@@ -285,21 +277,21 @@ TEST_F (ArpPlayback, NothingHeldStopsNoteOnsButReleasesAndControllersGoOn)
     const auto lateOffs = between (eventsOfType (run.events, "off"), releaseBlock, 10 * bar);
     ASSERT_EQ (lateOffs.size(), 1u) << dump (run);
     EXPECT_EQ (lateOffs[0].sample, 60000);
-    EXPECT_EQ (timesOf (between (eventsOfType (run.events, "cc"), releaseBlock, releaseBlock + block)),
-               std::vector<std::int64_t> { 54000 });
+    EXPECT_EQ (timesOf (between (eventsOfType (run.events, "cc"), 42000, 10 * bar)),
+               (std::vector<std::int64_t> { 42000, 48000 }));
     EXPECT_TRUE (openNotes (run.events).empty());
 }
 
 TEST_F (ArpPlayback, KeyPressedWhilePlayingCatchesUpTheNoteItMissed)
 {
-    // The key comes 300 samples after the 16th at 96000 began; the pattern is published only
-    // after that block, so the note of that 16th is sent at the start of the next block.
+    // The key comes 300 samples after the 16th at 96000 began: the note of that 16th is sent
+    // at the key's own sample.
     const auto run = play ({}, { "at 96300smp on C4", "at 6 transport stop" }, "7");
     ASSERT_EQ (run.exitCode, 0) << dump (run);
 
     const auto ons = eventsOfType (run.events, "on"), offs = eventsOfType (run.events, "off");
     ASSERT_GE (ons.size(), 3u) << dump (run);
-    EXPECT_EQ (ons[0].sample, 96768);
+    EXPECT_EQ (ons[0].sample, 96300);
     EXPECT_EQ (ons[0].data1, 63) << "step 16 of the 48-step loop";
     EXPECT_EQ (offs[0].sample, 99000);
     EXPECT_EQ (ons[1].sample, 102000);

@@ -167,9 +167,9 @@ TEST_F (ArrangerPlayback, ChordModeRestrikesSharedNotesWhenTheSegmentChanges)
     const auto run = play ({ { 0, 0, { scene() } }, { 1, 16, { scene (2) } } }, { "arpenabled=0" }, 2);
     ASSERT_EQ (run.exitCode, 0) << dump (run);
 
-    // C major (60 64 67), then degree 3 (64 67 71): 64 and 67 are struck again at the first
-    // block whose 16th lies in the new segment.
-    const std::int64_t change = ((bar + blockSize - 1) / blockSize) * blockSize;
+    // C major (60 64 67), then degree 3 (64 67 71): 64 and 67 are struck again on the bar line
+    // where the new segment starts.
+    const std::int64_t change = bar;
     const auto at = between (run.events, change, change + 1);
     EXPECT_EQ (sortedUnique (notesOf (eventsOfType (at, "off"))), (std::vector<int> { 60, 64, 67 })) << dump (run);
     EXPECT_EQ (sortedUnique (notesOf (eventsOfType (at, "on"))), (std::vector<int> { 64, 67, 71 })) << dump (run);

@@ -102,13 +102,15 @@ namespace
                         firstOn[i] = e.sample;
             }
 
-            EXPECT_GE (ons, v.chordMode ? 12 : 20);
+            EXPECT_GE (ons, v.chordMode ? 11 : 20);   // chord mode keeps a note two chords share
             for (auto& [note, count] : open)
                 EXPECT_EQ (count, 0) << "note " << note;
 
             if (v.onTheBar)
+            {
                 for (size_t i = 0; i < chords.size(); ++i)
                     EXPECT_EQ (firstOn[i], chords[i].at) << "chord " << i << "\n" << dump (run);
+            }
         }
 
         HostRunner host { builtHostProgram(), builtPluginBundle() };

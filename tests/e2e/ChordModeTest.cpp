@@ -1,7 +1,7 @@
 // Chord mode (arp off) through the real bundle: the held key sustains the built chord on the
 // output channel, and channel, mute, transpose and pass-through behave as a host would see them.
 // At 120 BPM and 48 kHz a beat is 24000 samples; blocks are 512 samples, and chord notes go out
-// at the start of the block in which the key changed.
+// at the sample of the key that changed them.
 
 #include "support/HostRunner.h"
 
@@ -108,7 +108,7 @@ TEST_P (HeldChord, SustainsTheBuiltChordAndReleasesItWithTheKeys)
 
     for (auto& e : offs)
     {
-        EXPECT_EQ (e.sample, blockStartOf (2 * beat));
+        EXPECT_EQ (e.sample, 2 * beat) << "released at the key's own sample";
         EXPECT_EQ (e.channel, c.channel);
     }
 }

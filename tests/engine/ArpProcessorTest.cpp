@@ -1,5 +1,5 @@
-// The arpeggiator inside the processor: renders published from the message thread, played on
-// the "audio" side block by block. Every note-on must get exactly one note-off whatever happens
+// The arpeggiator inside the processor: the loop rendered and played on the "audio" side block
+// by block. Every note-on must get exactly one note-off whatever happens
 // between them, and playing must not allocate.
 
 #include "core/ProcessorHarness.h"
@@ -50,9 +50,6 @@ namespace
             h.set (ids::arpEnabled, 1.0f);
         }
 
-        // Lets the 30 Hz timer pick up what changed and publish the render.
-        static void letRenderHappen() { juce::MessageManager::getInstance()->runDispatchLoopUntil (80); }
-
         // Blocks of varying size, from 1 sample up, for about `samples` samples.
         void play (int samples)
         {
@@ -76,11 +73,10 @@ TEST_F (ArpProcessor, PlaysTheRenderedPatternOnTheHostTimeline)
     h.press (60);
     h.press (64);
     h.press (67);
-    counts.add (h.run (512));
-    letRenderHappen();
+    EXPECT_EQ (noteOns (h.run (512)), (std::vector<int> { 60 })) << "the loop plays from the keys' own block";
 
     const auto events = h.runFor (6000 * 4, 500);
-    EXPECT_EQ (noteOns (events), (std::vector<int> { 60, 63, 67, 60, 63 }));
+    EXPECT_EQ (noteOns (events), (std::vector<int> { 63, 67, 60, 63 }));
     EXPECT_EQ (h.proc().getCurrentStep(), (512 + 6000 * 4 - 500) / 6000 % 48);
     EXPECT_EQ (h.allocations, 0);
 }
@@ -108,12 +104,10 @@ TEST_P (ArpProcessorDisturbed, EveryNoteOnGetsExactlyOneNoteOff)
     h.press (64);
     h.press (67);
     play (700);
-    letRenderHappen();
     play (40000);
 
     counts.add (d.apply (h));
     play (5000);
-    letRenderHappen();
     play (60000);
 
     // Whatever is still sounding is released when the transport stops.
@@ -159,7 +153,6 @@ TEST_F (ArpProcessor, PlayingSceneFollowsTheMarkerInForce)
 
     h.press (60);
     counts.add (h.run (512));
-    letRenderHappen();
 
     h.runFor (6000 * 15, 512);
     EXPECT_EQ (h.proc().getCurrentStep(), 15);
@@ -190,9 +183,9 @@ TEST_F (ArpProcessor, FreeRateStepFollowsTheClockAsTheBlockLeftIt)
     EXPECT_EQ (shown, expected);
 }
 
-// The first key of an empty held set arrives while its pattern does not exist yet. Once the
-// render is published, the first block sends at its sample 0 the note that began within 20 ms
-// (at most 0.45 of a 16th) before the block the key came in, if it would still be sounding.
+// A key pressed a little after a step still plays that step's note: the first key of an empty
+// held set sends, at its own sample, the note that began within 20 ms (at most 0.45 of a 16th)
+// before it, if that note would still be sounding.
 TEST_F (ArpProcessor, FirstKeyCatchesUpOnlyTheNoteThatBeganWithinTheLookBack)
 {
     struct Case { double bpm; float gate; int samplesBeforeKey; bool caughtUp; };
@@ -215,9 +208,6 @@ TEST_F (ArpProcessor, FirstKeyCatchesUpOnlyTheNoteThatBeganWithinTheLookBack)
         const auto noteStart = (juce::int64) (20 * sixteenth);
         p.playHead.timeInSamples = noteStart + c.samplesBeforeKey;
         p.press (60);
-        EXPECT_TRUE (noteOns (p.run()).empty());
-        letRenderHappen();
-
         const auto first = p.run();
         const bool sentAtZero = ! first.empty() && first.front().sample == 0 && first.front().message.isNoteOn();
         EXPECT_EQ (sentAtZero, c.caughtUp);
