@@ -18,10 +18,6 @@ namespace
     constexpr double defaultTempo = 120.0;
     constexpr int timerHz = 30;
 
-    // Held-note changes are polled this often, so a new key's pattern is rendered well inside
-    // the catch-up look-back instead of up to a whole timer tick later.
-    constexpr int heldNotePollMs = 5;
-
     // Room for the note-offs that leave after the input has been parsed: every note the arp
     // player can hold pending in both its players plus a full chord. A MidiBuffer event takes
     // 9 bytes for a note-off; 12 leaves margin, so the buffer never grows on the audio thread.
@@ -33,7 +29,6 @@ namespace
 
     constexpr int allSoundOffController = 120;
     constexpr int allNotesOffController = 123;
-    constexpr juce::uint8 restrikeVelocity = 100;
     constexpr int autoplayChannel = 1;
     constexpr juce::uint8 autoplayVelocity = 100;
     constexpr int middleC = 60;
@@ -89,16 +84,6 @@ namespace
         return out;
     }
 
-    bool hasNoteOn (const juce::MidiBuffer& midi, int channel, int note) noexcept
-    {
-        const auto status = (juce::uint8) (0x90 | ((channel - 1) & 0x0f));
-
-        for (const auto e : midi)
-            if (e.numBytes >= 3 && e.data[0] == status && e.data[1] == note && e.data[2] > 0)
-                return true;
-
-        return false;
-    }
 }
 
 //==============================================================================
@@ -126,12 +111,10 @@ ZintoloAudioProcessor::ZintoloAudioProcessor()
     applyFactoryDefaultPreset();
     publishRenderInputs();
     startTimerHz (timerHz);
-    heldNotePoll.startTimer (heldNotePollMs);
 }
 
 ZintoloAudioProcessor::~ZintoloAudioProcessor()
 {
-    heldNotePoll.stopTimer();
     stopTimer();
 
     for (auto* id : ids::listened)
@@ -199,7 +182,7 @@ void ZintoloAudioProcessor::openStandaloneSettings()
     zintolo::setParameter (parameters, ids::theme, (float) settingsFile->readThemeIndex());
     parameters.addParameterListener (ids::theme, this);
 
-    internalBpm.store (settingsFile->readInternalBpm());
+    internalTransport.setBpm (settingsFile->readInternalBpm());
 }
 
 //==============================================================================
@@ -219,7 +202,7 @@ void ZintoloAudioProcessor::parameterChanged (const juce::String& parameterID, f
 
 void ZintoloAudioProcessor::setInternalBpm (double bpm)
 {
-    internalBpm.store (bpm);
+    internalTransport.setBpm (bpm);
 
     if (settingsFile != nullptr)
         settingsFile->writeInternalBpm (bpm);
@@ -227,20 +210,11 @@ void ZintoloAudioProcessor::setInternalBpm (double bpm)
 
 void ZintoloAudioProcessor::setStandalonePlaying (bool shouldPlay)
 {
-    if (shouldPlay == standalonePlaying.load())
+    if (shouldPlay == internalTransport.isPlaying())
         return;
 
-    if (shouldPlay)
-    {
-        // Render before the transport runs, so the first block already has a pattern.
-        renderLivePattern (true);
-        standalonePlaying.store (true);
-    }
-    else
-    {
-        standalonePlaying.store (false);
-        markPatternChanged();
-    }
+    internalTransport.setPlaying (shouldPlay);
+    markPatternChanged();
 }
 
 zintolo::TransportState ZintoloAudioProcessor::getTransport() const noexcept
@@ -283,8 +257,7 @@ void ZintoloAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     publishedPosition.store (transport.samplePosition);
     publishedPlaying.store (false);
 
-    internalSamplePosition = 0.0;
-    previousStandalonePlaying = false;
+    internalTransport.reset();
     expectedPosition = 0.0;
     positionJumped = false;
 
@@ -293,7 +266,7 @@ void ZintoloAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     heldNotes.clearHeldNotes();
 
     if (! sampleRateRefused)
-        prepareAuditionSynth (usableRate, preparedBlockSize);
+        auditionSynth.prepare (usableRate, preparedBlockSize);
 
     const auto outputCapacity = (size_t) passThroughCapacity + deferredOffsBytes;
     output.ensureSize (outputCapacity);
@@ -305,9 +278,7 @@ void ZintoloAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     const bool notesWereSent = lastOutputChannel >= 1 && ! outputMuted;
     arpPlayer.allNotesOff (notesWereSent ? &deferredOffs : nullptr, lastOutputChannel);
 
-    if (notesWereSent)
-        for (int note : soundingChord)
-            deferredOffs.addEvent (juce::MidiMessage::noteOff (lastOutputChannel, note), 0);
+    chordPlayer.releaseAll (notesWereSent ? &deferredOffs : nullptr, lastOutputChannel, 0);
 
     freeRate = {};
 
@@ -316,7 +287,6 @@ void ZintoloAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     heldWasEmpty = true;
     heldStartPending = false;
 
-    soundingChord.clear();
     currentStep.store (-1);
     lastOutputChannel = 0;
     outputMuted = false;
@@ -327,7 +297,7 @@ void ZintoloAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
 
     scheduler.reset();
     publishRenderInputs();
-    renderLivePattern (runsStandalone && standalonePlaying.load());
+    renderLivePattern (runsStandalone && internalTransport.isPlaying());
 }
 
 //==============================================================================
@@ -424,7 +394,7 @@ void ZintoloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     finishBlockPlayback (play);
 
-    if (isOn (raw.synthEnabled) || auditionFadeLevel() > 0.0001f)
+    if (isOn (raw.synthEnabled) || auditionSynth.fadeLevel() > 0.0001f)
     {
         captureSynthControllers (output);
         renderAuditionSynth (buffer, output);
@@ -459,7 +429,7 @@ void ZintoloAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buff
 
         deferredOffs.clear();
         arpPlayer.allNotesOff (nullptr, ch);
-        soundingChord.clear();
+        chordPlayer.releaseAll (nullptr, ch, 0);
         heldNotes.clearHeldNotes();
         autoplayNote = -1;
         currentStep.store (-1);
@@ -496,10 +466,7 @@ int ZintoloAudioProcessor::outputChannelForBlock (int channelIndex) const noexce
 void ZintoloAudioProcessor::releaseEverything (juce::MidiBuffer& out, int channel, int sample) noexcept
 {
     arpPlayer.allNotesOff (&out, channel, sample);
-
-    for (int note : soundingChord)
-        out.addEvent (juce::MidiMessage::noteOff (channel, note), sample);
-    soundingChord.clear();
+    chordPlayer.releaseAll (&out, channel, sample);
 }
 
 // The block's input is dropped; only releases and the two "everything off" controllers leave.
@@ -517,26 +484,21 @@ void ZintoloAudioProcessor::runPanic (int channel) noexcept
 
     heldNotes.clearHeldNotes();
     scheduler.heldNotesChanged();
-    silenceAuditionSynth();
+    auditionSynth.allNotesOff();
     autoplayNote = -1;
 }
 
 void ZintoloAudioProcessor::updateTransport (int numSamples) noexcept
 {
-    const double fallbackTempo = internalBpm.load (std::memory_order_relaxed);
+    const double fallbackTempo = internalTransport.getBpm();
     double tempo = fallbackTempo;
-    double position = internalSamplePosition;
+    double position = internalTransport.currentPosition();
     bool playing = true;
 
     if (runsStandalone)
     {
-        playing = standalonePlaying.load (std::memory_order_relaxed);
-
-        if (playing && ! previousStandalonePlaying)
-            internalSamplePosition = 0.0;
-
-        position = internalSamplePosition;
-        previousStandalonePlaying = playing;
+        playing = internalTransport.isPlaying();
+        position = internalTransport.blockStart();
     }
     else if (auto* hostPlayHead = getPlayHead())
     {
@@ -553,7 +515,7 @@ void ZintoloAudioProcessor::updateTransport (int numSamples) noexcept
     }
 
     if (! std::isfinite (position))
-        position = internalSamplePosition;
+        position = internalTransport.currentPosition();
 
     // A position that is not where the last block ended is a jump: a loop (cycle) wrap or a
     // locate. Going back at all counts, going forward only beyond a block, so hosts that
@@ -570,7 +532,7 @@ void ZintoloAudioProcessor::updateTransport (int numSamples) noexcept
     publishedPosition.store (transport.samplePosition, std::memory_order_relaxed);
     publishedPlaying.store (transport.playing, std::memory_order_relaxed);
 
-    internalSamplePosition += numSamples;
+    internalTransport.advance (numSamples);
 }
 
 void ZintoloAudioProcessor::detectTriggerEdges() noexcept
@@ -595,10 +557,7 @@ void ZintoloAudioProcessor::releaseOnChannelChange (int channel) noexcept
         // While muted nothing was sent, so there is nothing to release either.
         arpPlayer.allNotesOff (outputMuted ? nullptr : &deferredOffs, lastOutputChannel);
 
-        if (! outputMuted)
-            for (int note : soundingChord)
-                deferredOffs.addEvent (juce::MidiMessage::noteOff (lastOutputChannel, note), 0);
-        soundingChord.clear();
+        chordPlayer.releaseAll (outputMuted ? nullptr : &deferredOffs, lastOutputChannel, 0);
     }
 
     lastOutputChannel = channel;
@@ -671,8 +630,8 @@ void ZintoloAudioProcessor::startBlockPlayback (BlockPlay& play) noexcept
         return;
     }
 
-    if (! soundingChord.empty())
-        setSoundingChord ({}, restrikeVelocity, play.channel, 0);
+    if (chordPlayer.isSounding())
+        chordPlayer.moveTo ({}, zintolo::ChordModePlayer::restrikeVelocity, play.channel, 0, output);
 
     if (! transport.playing)
     {
@@ -741,7 +700,7 @@ bool ZintoloAudioProcessor::applyInputAt (int sample, juce::MidiBufferIterator& 
 // and its key events join that input at sample 0, after the host's own.
 ZintoloAudioProcessor::AutoplayKeys ZintoloAudioProcessor::decideAutoplay (const BlockSettings& s) noexcept
 {
-    const bool active = runsStandalone ? standalonePlaying.load (std::memory_order_relaxed)
+    const bool active = runsStandalone ? internalTransport.isPlaying()
                                        : (s.autoplay && transport.playing);
     int wanted = -1;
 
@@ -895,7 +854,7 @@ void ZintoloAudioProcessor::playArpSpan (int from, int to, BlockPlay& play) noex
 void ZintoloAudioProcessor::playChordAt (int sample, BlockPlay& play) noexcept
 {
     const auto& s = play.settings;
-    const int velocity = s.velocityMode == 0 ? heldNotes.averageVelocity() : restrikeVelocity;
+    const int velocity = s.velocityMode == 0 ? heldNotes.averageVelocity() : zintolo::ChordModePlayer::restrikeVelocity;
 
     // The segments were rendered for the held notes in force. With every key up there are
     // none, so the chord is released at once rather than sustained.
@@ -913,18 +872,15 @@ void ZintoloAudioProcessor::playChordAt (int sample, BlockPlay& play) noexcept
                     wanted = segmentChord (*segment, s.transpose);
 
                 // A new segment strikes its whole chord again, shared notes included.
-                if (wanted != soundingChord)
-                {
-                    setSoundingChord ({}, velocity, play.channel, sample);
-                    setSoundingChord (wanted, velocity, play.channel, sample);
-                }
+                if (wanted != chordPlayer.sounding())
+                    chordPlayer.restrike (wanted, velocity, play.channel, sample, output);
                 return;
             }
         }
     }
 
-    if (play.chord != soundingChord)
-        setSoundingChord (play.chord, velocity, play.channel, sample);
+    if (play.chord != chordPlayer.sounding())
+        chordPlayer.moveTo (play.chord, velocity, play.channel, sample, output);
 }
 
 // Between key changes chord mode only moves when an arranger segment starts: the chord is
@@ -1043,11 +999,7 @@ void ZintoloAudioProcessor::applyChannelOff (int channelIndex, int channel) noex
     }
     else if (outputMuted)
     {
-        // Notes this block already struck (a chord that changed meanwhile) are not doubled.
-        for (int note : soundingChord)
-            if (! hasNoteOn (output, channel, note))
-                output.addEvent (juce::MidiMessage::noteOn (channel, note, restrikeVelocity), 0);
-
+        chordPlayer.strikeAgain (channel, output);
         outputMuted = false;
     }
 }
@@ -1073,22 +1025,6 @@ void ZintoloAudioProcessor::deliverOutput (juce::MidiBuffer& midi) noexcept
     midi.swapWith (output);
     handedOverStorage = midi.data.begin();
     output.swapWith (spareOutput);   // the reserved spare collects the next block
-}
-
-// Releases what the new list drops, then strikes what it adds; shared notes keep sounding.
-void ZintoloAudioProcessor::setSoundingChord (const zintolo::ChordNotes& notes, int velocity, int channel, int sample) noexcept
-{
-    const auto v = (juce::uint8) juce::jlimit (1, 127, velocity);
-
-    for (int note : soundingChord)
-        if (! notes.contains (note))
-            output.addEvent (juce::MidiMessage::noteOff (channel, note), sample);
-
-    for (int note : notes)
-        if (! soundingChord.contains (note))
-            output.addEvent (juce::MidiMessage::noteOn (channel, note, v), sample);
-
-    soundingChord = notes;
 }
 
 void ZintoloAudioProcessor::setDisplayChord (const zintolo::ChordNotes& notes) noexcept
@@ -1134,12 +1070,6 @@ void ZintoloAudioProcessor::carryOutUnclaimedTriggers()
 
     randomizeSeen = randomizeRequested.load();
     mutateSeen = mutateRequested.load();
-}
-
-void ZintoloAudioProcessor::renderIfHeldNotesChanged()
-{
-    if (heldNotes.heldRevision() != lastRenderHeldRevision || sceneStore.patternChanged.load())
-        rerenderIfNeeded();
 }
 
 void ZintoloAudioProcessor::publishRenderInputs()
@@ -1191,7 +1121,7 @@ zintolo::RenderSnapshot ZintoloAudioProcessor::makeRenderSnapshot (bool includeA
 // pattern is ready when the transport starts.
 bool ZintoloAudioProcessor::autoplayWantedInRender() const noexcept
 {
-    return runsStandalone ? standalonePlaying.load() : zintolo::readBool (parameters, zintolo::ids::autoplay);
+    return runsStandalone ? internalTransport.isPlaying() : zintolo::readBool (parameters, zintolo::ids::autoplay);
 }
 
 // Only "Free" steps are measured in seconds, so only they change length with the tempo.
@@ -1253,21 +1183,6 @@ zintolo::ChordNotes ZintoloAudioProcessor::segmentChord (const zintolo::PatternS
             notes.push (n);
     }
     return notes;
-}
-
-void ZintoloAudioProcessor::prepareAuditionSynth (double sampleRate, int maximumBlockSize)
-{
-    auditionSynth.prepare (sampleRate, maximumBlockSize);
-}
-
-void ZintoloAudioProcessor::silenceAuditionSynth() noexcept
-{
-    auditionSynth.allNotesOff();
-}
-
-float ZintoloAudioProcessor::auditionFadeLevel() const noexcept
-{
-    return auditionSynth.fadeLevel();
 }
 
 void ZintoloAudioProcessor::renderAuditionSynth (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept

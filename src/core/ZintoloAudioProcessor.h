@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/GlobalSettings.h"
+#include "core/ChordModePlayer.h"
 #include "core/HeldNoteTracker.h"
+#include "core/InternalTransport.h"
 #include "core/PatternScheduler.h"
 #include "core/SceneStore.h"
 #include "core/SeqLockedNotes.h"
@@ -98,9 +100,9 @@ public:
 
     // Standalone transport (message thread).
     void setStandalonePlaying (bool shouldPlay);
-    bool isStandalonePlaying() const noexcept { return standalonePlaying.load(); }
+    bool isStandalonePlaying() const noexcept { return internalTransport.isPlaying(); }
     void setInternalBpm (double bpm);
-    double getInternalBpm() const noexcept { return internalBpm.load(); }
+    double getInternalBpm() const noexcept { return internalTransport.getBpm(); }
     bool isStandaloneInstance() const noexcept { return runsStandalone; }
 
     // Values the audition synth reads: controllers 74, 75, 70 and 71 as fractions 0..1, and a
@@ -187,21 +189,6 @@ private:
     void timerCallback() override;
     void carryOutUnclaimedTriggers();
 
-    // A key change waits for its pattern until the message thread renders it. The audio thread
-    // must not post a message (that takes a lock and may allocate), so between the 30 Hz ticks
-    // this polls the held-note revision, one atomic load, and renders as soon as it moved.
-    class HeldNotePoll : public juce::Timer
-    {
-    public:
-        explicit HeldNotePoll (ZintoloAudioProcessor& p) : owner (p) {}
-        void timerCallback() override { owner.renderIfHeldNotesChanged(); }
-
-    private:
-        ZintoloAudioProcessor& owner;
-    };
-
-    void renderIfHeldNotesChanged();
-
     void cacheRawParameters();
     void registerListeners();
     void openStandaloneSettings();
@@ -241,7 +228,6 @@ private:
     void applyChannelOff (int channelIndex, int channel) noexcept;
     void deliverOutput (juce::MidiBuffer& midi) noexcept;
 
-    void setSoundingChord (const zintolo::ChordNotes& notes, int velocity, int channel, int sample) noexcept;
     void releaseEverything (juce::MidiBuffer& out, int channel, int sample) noexcept;
     void setDisplayChord (const zintolo::ChordNotes& notes) noexcept;
     void markPatternChanged() noexcept;
@@ -273,11 +259,7 @@ private:
     // A segment's notes moved by a transpose; notes leaving 0..127 are dropped.
     static zintolo::ChordNotes segmentChord (const zintolo::PatternSegment& segment, int transpose) noexcept;
 
-    // Seams, audition synth: preparation, the hard stop of a panic, the fade level that keeps
-    // it rendering after it is switched off, and rendering the block's outgoing MIDI.
-    void prepareAuditionSynth (double sampleRate, int maximumBlockSize);
-    void silenceAuditionSynth() noexcept;
-    float auditionFadeLevel() const noexcept;
+    // The audition synth plays the block's outgoing MIDI with the synth parameters.
     void renderAuditionSynth (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept;
 
     // Seam, presets: applies the factory preset "Default" after construction.
@@ -300,14 +282,11 @@ private:
     std::atomic<double> publishedPosition { 0.0 };
     std::atomic<bool> publishedPlaying { false };
 
-    std::atomic<double> internalBpm { 120.0 };
-    double internalSamplePosition = 0.0;
-    std::atomic<bool> standalonePlaying { false };
-    bool previousStandalonePlaying = false;
+    zintolo::InternalTransport internalTransport;
 
     zintolo::HeldNoteTracker heldNotes;
     zintolo::ArpPlayer arpPlayer;   // sounding arp notes, pending offs, Auto voicing memory
-    zintolo::ChordNotes soundingChord;
+    zintolo::ChordModePlayer chordPlayer;   // the chord sounding in chord mode
     int autoplayNote = -1;
     int lastOutputChannel = 0;
     bool outputMuted = false;
@@ -356,8 +335,6 @@ private:
     // through too after the bypass ends, so the instrument behind us never hangs.
     std::array<std::uint16_t, 128> bypassedNotes {};   // one bit per channel
     bool bypassed = false;
-
-    HeldNotePoll heldNotePoll { *this };   // last member: stops before anything it renders goes
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZintoloAudioProcessor)
 };
