@@ -33,31 +33,6 @@ namespace
     constexpr juce::uint8 autoplayVelocity = 100;
     constexpr int middleC = 60;
 
-    // Reading conventions shared by every reader of the raw values: a bool is on above 0.5, a
-    // choice or int is the raw value truncated toward zero. A raw value that is not a number
-    // reads as 0, and huge values are limited before the conversion so it stays defined.
-    bool isOn (const std::atomic<float>* p) noexcept
-    {
-        return p->load (std::memory_order_relaxed) > 0.5f;
-    }
-
-    int readIndex (const std::atomic<float>* p) noexcept
-    {
-        const float v = p->load (std::memory_order_relaxed);
-        return std::isfinite (v) ? (int) juce::jlimit (-1.0e6f, 1.0e6f, v) : 0;
-    }
-
-    float readClamped (const std::atomic<float>* p, float low, float high, float fallback) noexcept
-    {
-        const float v = p->load (std::memory_order_relaxed);
-        return std::isfinite (v) ? juce::jlimit (low, high, v) : fallback;
-    }
-
-    float finiteOrZero (float v) noexcept
-    {
-        return std::isfinite (v) ? v : 0.0f;
-    }
-
     // No host offers tempos outside this range. Beyond it a 16th would shrink to a fraction of
     // a sample (a block would then hold millions of loop passes) or grow past what the
     // position arithmetic can hold.
@@ -95,7 +70,6 @@ ZintoloAudioProcessor::ZintoloAudioProcessor()
     for (auto& value : synthControllers)
         value.store (0.5f);
 
-    cacheRawParameters();
     registerListeners();
 
     if (runsStandalone)
@@ -122,49 +96,6 @@ ZintoloAudioProcessor::~ZintoloAudioProcessor()
 
     if (runsStandalone)
         parameters.removeParameterListener (ids::theme, this);
-}
-
-void ZintoloAudioProcessor::cacheRawParameters()
-{
-    const auto get = [this] (const char* id)
-    {
-        auto* p = parameters.getRawParameterValue (id);
-        jassert (p != nullptr);
-        return p;
-    };
-
-    raw.arpChordType       = get (ids::arpChordType);
-    raw.arpVoicing         = get (ids::arpVoicing);
-    raw.arpAddBass         = get (ids::arpAddBass);
-    raw.arpOctave          = get (ids::arpOctave);
-    raw.arpInputEnabled    = get (ids::arpInputEnabled);
-    raw.arpChordRowType    = get (ids::arpChordRowType);
-    raw.arpMode            = get (ids::arpMode);
-    raw.arpOctaves         = get (ids::arpOctaves);
-    raw.arpLength          = get (ids::arpLength);
-    raw.arpGridLength      = get (ids::arpGridLength);
-    raw.arpCcLaneNumber    = get (ids::arpCcLaneNumber);
-    raw.arpEnabled         = get (ids::arpEnabled);
-    raw.arpRate            = get (ids::arpRate);
-    raw.arpFreeHz          = get (ids::arpFreeHz);
-    raw.arpGate            = get (ids::arpGate);
-    raw.arpSwing           = get (ids::arpSwing);
-    raw.root               = get (ids::root);
-    raw.scale              = get (ids::scale);
-    raw.arpRandomize       = get (ids::arpRandomize);
-    raw.arpMutate          = get (ids::arpMutate);
-    raw.arpArrangerEnabled = get (ids::arpArrangerEnabled);
-    raw.autoplay           = get (ids::autoplay);
-    raw.latch              = get (ids::latch);
-    raw.velocityMode       = get (ids::velocityMode);
-    raw.globalTranspose    = get (ids::globalTranspose);
-    raw.midiChannel        = get (ids::midiChannel);
-    raw.synthEnabled       = get (ids::synthEnabled);
-    raw.synthCutoff        = get (ids::synthCutoff);
-    raw.synthCharacter     = get (ids::synthCharacter);
-    raw.synthEnvAmt        = get (ids::synthEnvAmt);
-    raw.synthAmpDecay      = get (ids::synthAmpDecay);
-    raw.synthSpace         = get (ids::synthSpace);
 }
 
 void ZintoloAudioProcessor::registerListeners()
@@ -314,7 +245,9 @@ void ZintoloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     output.clear();
     outputBytes = 0;
 
-    const int channelIndex = readIndex (raw.midiChannel);
+    BlockPlay play;
+    play.settings = reader.blockSettings();
+    const int channelIndex = play.settings.midiChannelIndex;
     const int channel = outputChannelForBlock (channelIndex);
 
     if (panicRequested.exchange (false))
@@ -343,18 +276,17 @@ void ZintoloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     detectTriggerEdges();
     releaseOnChannelChange (channel);
 
-    if (heldNotes.setLatch (isOn (raw.latch)))
+    if (heldNotes.setLatch (play.settings.latch))
     {
         markPatternChanged();
         scheduler.heldNotesChanged();
     }
 
-    BlockPlay play;
-    play.settings = readBlockSettings();
     play.channel = channel;
     play.numSamples = numSamples;
     play.samplesPer16th = zintolo::samplesPerSixteenth (transport);
-    scheduler.beginBlock (readSnapshotParameters(), autoplayWantedInRender());
+    scheduler.beginBlock (reader.snapshotParameters (transport.bpm, sceneStore.hostSceneRequest.load (std::memory_order_relaxed)),
+                          autoplayWantedInRender());
     synthArpOff.store (play.settings.arpEnabled ? 0.0f : 1.0f, std::memory_order_relaxed);
 
     startBlockPlayback (play);
@@ -394,7 +326,7 @@ void ZintoloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     finishBlockPlayback (play);
 
-    if (isOn (raw.synthEnabled) || auditionSynth.fadeLevel() > 0.0001f)
+    if (play.settings.synthEnabled || auditionSynth.fadeLevel() > 0.0001f)
     {
         captureSynthControllers (output);
         renderAuditionSynth (buffer, output);
@@ -537,8 +469,8 @@ void ZintoloAudioProcessor::updateTransport (int numSamples) noexcept
 
 void ZintoloAudioProcessor::detectTriggerEdges() noexcept
 {
-    const float randomize = finiteOrZero (raw.arpRandomize->load (std::memory_order_relaxed));
-    const float mutate = finiteOrZero (raw.arpMutate->load (std::memory_order_relaxed));
+    const float randomize = reader.randomizeTrigger();
+    const float mutate = reader.mutateTrigger();
 
     if (randomize > 0.5f && previousRandomize <= 0.5f)
         randomizeRequested.store (true);
@@ -561,62 +493,6 @@ void ZintoloAudioProcessor::releaseOnChannelChange (int channel) noexcept
     }
 
     lastOutputChannel = channel;
-}
-
-ZintoloAudioProcessor::BlockSettings ZintoloAudioProcessor::readBlockSettings() const noexcept
-{
-    BlockSettings s;
-
-    s.chord.chordType = readIndex (raw.arpChordType);
-    s.chord.voicing = readIndex (raw.arpVoicing);
-    s.chord.bass = readIndex (raw.arpAddBass);
-    s.chord.octave = juce::jlimit (-2, 2, readIndex (raw.arpOctave));
-    s.chord.inputEnabled = isOn (raw.arpInputEnabled);
-    s.chord.chordRowType = readIndex (raw.arpChordRowType);
-
-    s.arpEnabled = isOn (raw.arpEnabled);
-    s.rate = juce::jlimit (0, zintolo::choices::freeRateIndex, readIndex (raw.arpRate));
-    s.freeHz = readClamped (raw.arpFreeHz, 0.1f, 50.0f, 2.0f);
-    s.gate = readClamped (raw.arpGate, 0.05f, 1.0f, 0.5f);
-    s.swing = readClamped (raw.arpSwing, 0.0f, 1.0f, 0.0f);
-
-    s.rootIndex = juce::jlimit (0, 12, readIndex (raw.root));
-    s.keyRoot = s.rootIndex - 1;
-    s.scale = juce::jlimit (0, (int) zintolo::choices::scales.size() - 1, readIndex (raw.scale));
-
-    s.arrangerEnabled = isOn (raw.arpArrangerEnabled);
-    s.autoplay = isOn (raw.autoplay);
-    s.velocityMode = readIndex (raw.velocityMode);
-    s.transpose = 24 - 12 * juce::jlimit (0, 4, readIndex (raw.globalTranspose));
-    return s;
-}
-
-// The values a render reads, by the same conventions as the message thread's snapshot.
-zintolo::SnapshotParameters ZintoloAudioProcessor::readSnapshotParameters() const noexcept
-{
-    zintolo::SnapshotParameters p;
-    p.chordType = readIndex (raw.arpChordType);
-    p.voicing = readIndex (raw.arpVoicing);
-    p.bass = readIndex (raw.arpAddBass);
-    p.octave = readIndex (raw.arpOctave);
-    p.mode = readIndex (raw.arpMode);
-    p.rate = readIndex (raw.arpRate);
-    p.freeHz = raw.arpFreeHz->load (std::memory_order_relaxed);
-    p.octaves = readIndex (raw.arpOctaves);
-    p.gate = raw.arpGate->load (std::memory_order_relaxed);
-    p.lengthIndex = readIndex (raw.arpLength);
-    p.inputEnabled = isOn (raw.arpInputEnabled);
-    p.chordRowType = readIndex (raw.arpChordRowType);
-    p.gridLengthIndex = readIndex (raw.arpGridLength);
-    p.velocityMode = readIndex (raw.velocityMode);
-    p.rootIndex = readIndex (raw.root);
-    p.scale = readIndex (raw.scale);
-    p.globalTransposeIndex = readIndex (raw.globalTranspose);
-    p.ccLaneNumber = readIndex (raw.arpCcLaneNumber);
-    p.arranger = isOn (raw.arpArrangerEnabled);
-    p.tempo = transport.bpm;
-    p.hostSceneRequest = sceneStore.hostSceneRequest.load (std::memory_order_relaxed);
-    return p;
 }
 
 // What a block settles before it plays: the mode switch, the transport's start and stop, and a
@@ -698,7 +574,7 @@ bool ZintoloAudioProcessor::applyInputAt (int sample, juce::MidiBufferIterator& 
 // Autoplay plays a key on the player's behalf: the key's tonic near middle C, or the root of
 // the arranger segment under the play position. It decides before the block's input is read
 // and its key events join that input at sample 0, after the host's own.
-ZintoloAudioProcessor::AutoplayKeys ZintoloAudioProcessor::decideAutoplay (const BlockSettings& s) noexcept
+ZintoloAudioProcessor::AutoplayKeys ZintoloAudioProcessor::decideAutoplay (const zintolo::BlockSettings& s) noexcept
 {
     const bool active = runsStandalone ? internalTransport.isPlaying()
                                        : (s.autoplay && transport.playing);
@@ -954,7 +830,7 @@ void ZintoloAudioProcessor::finishBlockPlayback (BlockPlay& play) noexcept
     setDisplayChord (play.baseChord);
 }
 
-int ZintoloAudioProcessor::segmentRootAtBlockStart (const BlockSettings&) noexcept
+int ZintoloAudioProcessor::segmentRootAtBlockStart (const zintolo::BlockSettings&) noexcept
 {
     const auto* pattern = currentPattern();
     const auto perSixteenth = zintolo::samplesPerSixteenth (transport);
@@ -1081,29 +957,7 @@ zintolo::RenderSnapshot ZintoloAudioProcessor::makeRenderSnapshot (bool includeA
     using namespace zintolo;
 
     SnapshotSources src;
-    auto& p = src.parameters;
-    const auto& tree = parameters;
-    p.chordType = readInt (tree, ids::arpChordType);
-    p.voicing = readInt (tree, ids::arpVoicing);
-    p.bass = readInt (tree, ids::arpAddBass);
-    p.octave = readInt (tree, ids::arpOctave);
-    p.mode = readInt (tree, ids::arpMode);
-    p.rate = readInt (tree, ids::arpRate);
-    p.freeHz = readFloat (tree, ids::arpFreeHz);
-    p.octaves = readInt (tree, ids::arpOctaves);
-    p.gate = readFloat (tree, ids::arpGate);
-    p.lengthIndex = readInt (tree, ids::arpLength);
-    p.inputEnabled = readBool (tree, ids::arpInputEnabled);
-    p.chordRowType = readInt (tree, ids::arpChordRowType);
-    p.gridLengthIndex = readInt (tree, ids::arpGridLength);
-    p.velocityMode = readInt (tree, ids::velocityMode);
-    p.rootIndex = readInt (tree, ids::root);
-    p.scale = readInt (tree, ids::scale);
-    p.globalTransposeIndex = readInt (tree, ids::globalTranspose);
-    p.ccLaneNumber = readInt (tree, ids::arpCcLaneNumber);
-    p.arranger = readBool (tree, ids::arpArrangerEnabled);
-    p.tempo = publishedBpm.load();
-    p.hostSceneRequest = sceneStore.hostSceneRequest.load();
+    src.parameters = reader.snapshotParameters (publishedBpm.load(), sceneStore.hostSceneRequest.load());
 
     src.scenes = &sceneStore.scenes;
     src.currentSceneIndex = sceneStore.currentSceneIndex;
@@ -1187,13 +1041,7 @@ zintolo::ChordNotes ZintoloAudioProcessor::segmentChord (const zintolo::PatternS
 
 void ZintoloAudioProcessor::renderAuditionSynth (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept
 {
-    zintolo::AuditionSettings s;
-    s.cutoff    = raw.synthCutoff->load (std::memory_order_relaxed);
-    s.character = raw.synthCharacter->load (std::memory_order_relaxed);
-    s.envAmount = raw.synthEnvAmt->load (std::memory_order_relaxed);
-    s.ampDecay  = raw.synthAmpDecay->load (std::memory_order_relaxed);
-    s.space     = raw.synthSpace->load (std::memory_order_relaxed);
-    s.enabled   = isOn (raw.synthEnabled);
+    auto s = reader.synthSettings();
     s.tempo     = transport.bpm;
     for (size_t i = 0; i < s.controllers.size(); ++i)
         s.controllers[i] = synthControllers[i].load (std::memory_order_relaxed);

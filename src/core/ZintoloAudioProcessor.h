@@ -4,6 +4,7 @@
 #include "core/ChordModePlayer.h"
 #include "core/HeldNoteTracker.h"
 #include "core/InternalTransport.h"
+#include "core/ParameterReader.h"
 #include "core/PatternScheduler.h"
 #include "core/SceneStore.h"
 #include "core/SeqLockedNotes.h"
@@ -129,74 +130,15 @@ public:
 
 private:
     //==============================================================================
-    // Cached pointers to the raw values the audio thread reads, looked up once so a block
-    // never searches the parameter tree.
-    struct RawParameters
-    {
-        std::atomic<float>* arpChordType = nullptr;
-        std::atomic<float>* arpVoicing = nullptr;
-        std::atomic<float>* arpAddBass = nullptr;
-        std::atomic<float>* arpOctave = nullptr;
-        std::atomic<float>* arpInputEnabled = nullptr;
-        std::atomic<float>* arpChordRowType = nullptr;
-        std::atomic<float>* arpMode = nullptr;
-        std::atomic<float>* arpOctaves = nullptr;
-        std::atomic<float>* arpLength = nullptr;
-        std::atomic<float>* arpGridLength = nullptr;
-        std::atomic<float>* arpCcLaneNumber = nullptr;
-        std::atomic<float>* arpEnabled = nullptr;
-        std::atomic<float>* arpRate = nullptr;
-        std::atomic<float>* arpFreeHz = nullptr;
-        std::atomic<float>* arpGate = nullptr;
-        std::atomic<float>* arpSwing = nullptr;
-        std::atomic<float>* root = nullptr;
-        std::atomic<float>* scale = nullptr;
-        std::atomic<float>* arpRandomize = nullptr;
-        std::atomic<float>* arpMutate = nullptr;
-        std::atomic<float>* arpArrangerEnabled = nullptr;
-        std::atomic<float>* autoplay = nullptr;
-        std::atomic<float>* latch = nullptr;
-        std::atomic<float>* velocityMode = nullptr;
-        std::atomic<float>* globalTranspose = nullptr;
-        std::atomic<float>* midiChannel = nullptr;
-        std::atomic<float>* synthEnabled = nullptr;
-        std::atomic<float>* synthCutoff = nullptr;
-        std::atomic<float>* synthCharacter = nullptr;
-        std::atomic<float>* synthEnvAmt = nullptr;
-        std::atomic<float>* synthAmpDecay = nullptr;
-        std::atomic<float>* synthSpace = nullptr;
-    };
-
-    // The settings one block reads, converted by the shared reading conventions.
-    struct BlockSettings
-    {
-        zintolo::ChordSettings chord;
-        bool arpEnabled = true;
-        int rate = 3;
-        float freeHz = 2.0f;
-        float gate = 0.5f;
-        float swing = 0.0f;
-        int rootIndex = 1;      // 0 "Off", 1..12 pitch class + 1
-        int keyRoot = 0;        // -1 without key lock
-        int scale = 1;
-        bool arrangerEnabled = true;
-        bool autoplay = false;
-        int velocityMode = 0;
-        int transpose = 0;      // semitones
-    };
-
-    //==============================================================================
     void timerCallback() override;
     void carryOutUnclaimedTriggers();
-
-    void cacheRawParameters();
     void registerListeners();
     void openStandaloneSettings();
 
     // What one block plays with, fixed at its start.
     struct BlockPlay
     {
-        BlockSettings settings;
+        zintolo::BlockSettings settings;
         int channel = 1;
         int numSamples = 0;
         double samplesPer16th = 0.0;
@@ -211,12 +153,10 @@ private:
     void updateTransport (int numSamples) noexcept;
     void detectTriggerEdges() noexcept;
     void releaseOnChannelChange (int channel) noexcept;
-    BlockSettings readBlockSettings() const noexcept;
-    zintolo::SnapshotParameters readSnapshotParameters() const noexcept;
     void startBlockPlayback (BlockPlay& play) noexcept;
     bool applyInputAt (int sample, juce::MidiBufferIterator& it, juce::MidiBufferIterator end, int numSamples) noexcept;
     struct AutoplayKeys { int release = -1, press = -1; };
-    AutoplayKeys decideAutoplay (const BlockSettings& s) noexcept;
+    AutoplayKeys decideAutoplay (const zintolo::BlockSettings& s) noexcept;
     bool applyAutoplay (const AutoplayKeys& keys) noexcept;
     void heldNotesChangedAt (int sample, BlockPlay& play) noexcept;
     void playSpan (int from, int to, BlockPlay& play) noexcept;
@@ -248,7 +188,7 @@ private:
 
     // Root (0..11) of the segment under the play position at the block start, or -1 when
     // there is none or it keeps the key.
-    int segmentRootAtBlockStart (const BlockSettings& s) noexcept;
+    int segmentRootAtBlockStart (const zintolo::BlockSettings& s) noexcept;
 
     // Render helpers: the snapshot a render works from (message thread), whether autoplay takes
     // part in it (any thread), and whether a tempo change can alter the pattern.
@@ -270,7 +210,7 @@ private:
     juce::AudioProcessorValueTreeState parameters;
     zintolo::SceneStore sceneStore { parameters };
     zintolo::PresetLibrary presetLibrary { parameters, sceneStore };
-    RawParameters raw;
+    zintolo::ParameterReader reader { parameters };
     std::unique_ptr<zintolo::GlobalSettings> settingsFile;   // standalone only
 
     zintolo::TransportState transport;
