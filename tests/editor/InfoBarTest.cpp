@@ -1,5 +1,6 @@
 #include "editor/EditorFixture.h"
 
+#include "core/ParameterIds.h"
 #include "editor/HelpText.h"
 
 using namespace zintolo;
@@ -109,6 +110,36 @@ TEST_F (EditorTest, ArrangerOverrideShowsOnTheCombosWithoutWritingParameters)
     marker.actions = { action };
 
     // Stopped: nothing is in force.
+    view().syncRootScaleDisplay();
+    EXPECT_FALSE (view().isRootScaleOverridden());
+    EXPECT_EQ (view().getRootCombo().getSelectedItemIndex(), 5);
+
+    // Playing past the marker: the combo shows "Off", the parameter keeps its value.
+    const MarkerSlot rootOff = marker;
+    open (true);
+    auto& playing = processor->getSceneStore();
+    setParameter (processor->getValueTreeState(), ids::root, 5.0f);
+    playing.markers[1] = rootOff;
+    setParameter (processor->getValueTreeState(), ids::arpArrangerEnabled, 1.0f);
+    processor->prepareToPlay (48000.0, 512);
+    processor->setStandalonePlaying (true);
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 4; ++i)
+        processor->processBlock (audio, midi);
+    ASSERT_GE (processor->getCurrentStep(), 0);
+
+    view().syncRootScaleDisplay();
+    view().updateScaleEnablement();
+    EXPECT_TRUE (view().isRootScaleOverridden());
+    EXPECT_EQ (view().getRootCombo().getText(), "Off");
+    EXPECT_FALSE (view().getScaleCombo().isEnabled());
+    EXPECT_EQ (readInt (processor->getValueTreeState(), ids::root), 5);
+
+    // Stopping restores the parameter's value on the next pass.
+    processor->setStandalonePlaying (false);
+    processor->processBlock (audio, midi);
+    ASSERT_EQ (processor->getCurrentStep(), -1);
     view().syncRootScaleDisplay();
     EXPECT_FALSE (view().isRootScaleOverridden());
     EXPECT_EQ (view().getRootCombo().getSelectedItemIndex(), 5);
