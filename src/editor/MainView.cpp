@@ -306,7 +306,11 @@ namespace zintolo
 
     void MainView::carryOutHostTriggers()
     {
-        // The host's randomize and mutate pulses wait for an open window.
+        // The host's randomize and mutate pulses: the open window takes them; those the
+        // processor carried out while no window was open are reported now.
+        for (const auto& message : processor.takePendingInfoMessages())
+            showInfo (message.text, message.helpKey);
+
         for (const auto& message : consumeTriggerRequests (processor.randomizeRequested, processor.mutateRequested,
                                                            processor.getValueTreeState(), processor.getSceneStore()))
             showInfo (message.text, message.helpKey);
