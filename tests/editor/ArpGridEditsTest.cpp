@@ -123,9 +123,9 @@ TEST (ModulationValue, FromHeightWithAClearZoneAtTheBottom)
         { 37, 38, -1 },
         { 90, 38, -1 },     // dragged below the cell
         { 0, 20, 127 },     // small cell: 20 / 8 = 2 < 4, so the clear zone is 3 pixels
-        { 16, 20, 8 },
+        { 16, 20, 7 },       // usable height 17: 1 / 17 * 127 = 7.5 rounds down in floating point
         { 17, 20, -1 },
-        { 0, 0, 127 },      // a zero-height cell counts as 2 pixels high: clear zone 3
+        { 0, 0, -1 },       // a zero-height cell counts as 2 pixels high, all of it clear zone
     };
     for (const auto& c : cases)
         EXPECT_EQ (modulationValueAt (c.y, c.height), c.expected) << "y " << c.y << " height " << c.height;

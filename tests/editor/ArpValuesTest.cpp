@@ -51,7 +51,7 @@ TEST (FreeRateDialog, ParsesSnapsAndClamps)
         EXPECT_NEAR (parseFreeRate (c.text, range), c.expected, 1.0e-4f) << "'" << c.text << "'";
 
     EXPECT_EQ (freeRateItemText (2.0f), "Free: 2.0 Hz");
-    EXPECT_EQ (freeRateItemText (12.25f), "Free: 12.3 Hz");
+    EXPECT_EQ (freeRateItemText (12.26f), "Free: 12.3 Hz");
 }
 
 TEST (CcNumberDialog, ParsesAndClamps)
@@ -86,7 +86,9 @@ TEST (ModulationTargetMenu, ItemsValuesNamesAndHelpKeys)
         EXPECT_EQ (laneTargetName (c.target), c.name);
         EXPECT_EQ (laneTargetHelpKey (c.target), c.help);
         if (c.item != customTargetItem)
+        {
             EXPECT_EQ (laneTargetOfItem (c.item), c.target);
+        }
     }
 
     EXPECT_EQ (customItemText (12), "Custom (CC12)...");

@@ -10,7 +10,7 @@ namespace
 {
     struct ClipboardTest : ::testing::Test
     {
-        testing::ParameterTreeHost host;
+        zintolo::testing::ParameterTreeHost host;
         juce::AudioProcessorValueTreeState& params = host.parameters;
         SceneStore& store = host.store;
 
