@@ -7,7 +7,6 @@
 #include "editor/Theme.h"
 #include "editor/ZintoloAudioProcessorEditor.h"
 #include "editor/ZintoloLookAndFeel.h"
-#include "generation/SceneOperations.h"
 
 #include <algorithm>
 #include <vector>
@@ -278,22 +277,12 @@ namespace zintolo
         updateNowPlaying();
         syncRootScaleDisplay();
         updateScaleEnablement();
-        carryOutHostTriggers();
-
         if (withPlayButton && playButton.getToggleState() != processor.isStandalonePlaying())
         {
             const bool playing = processor.isStandalonePlaying();
             playButton.setToggleState (playing, juce::dontSendNotification);
             playButton.setButtonText (playing ? "Stop" : "Play");
         }
-    }
-
-    void MainView::carryOutHostTriggers()
-    {
-        // The host's randomize and mutate pulses wait for an open window.
-        for (const auto& message : consumeTriggerRequests (processor.randomizeRequested, processor.mutateRequested,
-                                                           processor.getValueTreeState(), processor.getSceneStore()))
-            showInfo (message.text, message.helpKey);
     }
 
     void MainView::updateNowPlaying()

@@ -82,7 +82,6 @@ namespace zintolo
 
     private:
         void timerCallback() override;
-        void carryOutHostTriggers();
 
         void setUpRootAndScale();
         void setUpPresetBar();
