@@ -5,15 +5,15 @@
 // zintolo-arp-shots --regions FILE
 //     Writes the centres of the Arp tab controls an end-to-end test clicks, in pixels of the
 //     standalone window's opening size, one "name x y" line each.
-// zintolo-arp-shots --cells SETTINGS
-// zintolo-arp-shots --cells - SCENE
-//     Prints the current scene and the live grid rows of the plug-in state the standalone app
-//     saved in its settings file, or of a fresh processor switched to a scene.
+// zintolo-arp-shots --fresh-state SCENE
+//     Prints the Arp state (as the app's close-time report writes it) of a fresh processor
+//     switched to a scene.
 
 #include "core/ParameterAccess.h"
 #include "core/ParameterIds.h"
 #include "core/ZintoloAudioProcessor.h"
 #include "editor/ZintoloAudioProcessorEditor.h"
+#include "editor/arp/ArpStateReport.h"
 #include "editor/arp/ArpTab.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -165,36 +165,14 @@ namespace
         for (int i = 0; i < 16; ++i)
             centre ("scene-" + juce::String (i), tab.sceneButton (i));
         centre ("play", s.editor->getMainView().getPlayButton());
-        return file.replaceWithText (lines) ? 0 : 1;
+        return file.replaceWithText (lines, false, false, "\n") ? 0 : 1;
     }
 
-    int printCells (const juce::String& settingsPath, int freshScene)
+    int printFreshState (int scene)
     {
         ZintoloAudioProcessor processor;
-        if (settingsPath == "-")
-            processor.getSceneStore().selectScene (freshScene);
-        else
-        {
-            juce::PropertiesFile::Options options;
-            juce::PropertiesFile settings (juce::File (settingsPath), options);
-            juce::MemoryBlock state;
-            if (! state.fromBase64Encoding (settings.getValue ("filterState")) || state.getSize() == 0)
-            {
-                std::cerr << "no saved plug-in state in " << settingsPath << "\n";
-                return 1;
-            }
-            processor.setStateInformation (state.getData(), (int) state.getSize());
-        }
-
-        const auto& store = processor.getSceneStore();
-        std::cout << "scene " << store.currentSceneIndex << "\n";
-        for (int row = 0; row < zintolo::numGridRows; ++row)
-        {
-            juce::StringArray values;
-            for (int v : store.live.cells[(size_t) row])
-                values.add (juce::String (v));
-            std::cout << "row " << row << " " << values.joinIntoString (",") << "\n";
-        }
+        processor.getSceneStore().selectScene (scene);
+        std::cout << zintolo::describeArpState (processor);
         return 0;
     }
 }
@@ -202,8 +180,8 @@ namespace
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
-    if (argc >= 2 && juce::String (argv[1]) == "--cells")
-        return printCells (argc >= 3 ? juce::String (argv[2]) : juce::String ("-"), argc >= 4 ? juce::String (argv[3]).getIntValue() : 0);
+    if (argc == 3 && juce::String (argv[1]) == "--fresh-state")
+        return printFreshState (juce::String (argv[2]).getIntValue());
     if (argc == 3 && juce::String (argv[1]) == "--regions")
         return writeRegions (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
     if (argc == 2)

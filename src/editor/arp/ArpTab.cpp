@@ -7,6 +7,7 @@
 #include "editor/ZintoloAudioProcessorEditor.h"
 #include "editor/arp/ArpControlValues.h"
 #include "editor/arp/ArpGridEdits.h"
+#include "editor/arp/ArpStateReport.h"
 #include "editor/widgets/InlineDialog.h"
 #include "generation/SceneOperations.h"
 
@@ -62,6 +63,7 @@ namespace zintolo
 
     ArpTab::~ArpTab()
     {
+        writeArpStateAtCloseIfAsked (processor);
         parameters.removeParameterListener (ids::arpComplex, this);
         stopTimer();
     }
