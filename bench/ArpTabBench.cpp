@@ -22,7 +22,8 @@ namespace
 
         auto& tab = editor->getMainView().getArpTab();
         const auto scale = (float) editor->getWidth() / 828.0f;
-        juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) tab.getWidth() * scale),
+        // RGB, as the backing image of an opaque window.
+        juce::Image image (juce::Image::RGB, juce::roundToInt ((float) tab.getWidth() * scale),
                            juce::roundToInt ((float) tab.getHeight() * scale), true);
 
         for (auto _ : state)

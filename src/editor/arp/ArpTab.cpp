@@ -34,6 +34,7 @@ namespace zintolo
 
         juce::String onOff (const juce::String& name, bool on) { return name + (on ? ": On" : ": Off"); }
 
+
         void addChoiceItems (juce::ComboBox& box, juce::RangedAudioParameter* parameter)
         {
             if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter))
@@ -348,6 +349,7 @@ namespace zintolo
     void ArpTab::resized()
     {
         layoutComplex = complexRows();
+        panelCache = {};
         layout = arplayout::computeLayout (getLocalBounds(), layoutComplex, inputKnobColumns, arpKnobColumns);
 
         const auto& t = layout.top;
@@ -428,7 +430,7 @@ namespace zintolo
         laneCombo.setBounds (layout.laneCombo());
     }
 
-    void ArpTab::paint (juce::Graphics& g)
+    void ArpTab::paintPanels (juce::Graphics& g) const
     {
         const auto& theme = *currentTheme;
         g.fillAll (theme.background);
@@ -441,7 +443,32 @@ namespace zintolo
             g.setColour (theme.panelOutline);
             g.drawRoundedRectangle (r, 6.0f, 1.0f);
         }
+    }
 
+    void ArpTab::paint (juce::Graphics& g)
+    {
+        // Background and panels cover the whole tab and change only with the size, the scale
+        // or the theme, so they are drawn once into an image at the screen's resolution and
+        // then copied; every repaint, a playhead step included, then costs a blit.
+        const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        const auto width = juce::roundToInt ((float) getWidth() * scale);
+        const auto height = juce::roundToInt ((float) getHeight() * scale);
+        if (width <= 0 || height <= 0)
+            return;
+
+        if (! panelCache.isValid() || panelCache.getWidth() != width || panelCache.getHeight() != height
+            || panelCacheTheme != currentTheme)
+        {
+            panelCache = juce::Image (juce::Image::RGB, width, height, false);
+            juce::Graphics cacheGraphics (panelCache);
+            cacheGraphics.addTransform (juce::AffineTransform::scale ((float) width / (float) getWidth(),
+                                                                      (float) height / (float) getHeight()));
+            paintPanels (cacheGraphics);
+            panelCacheTheme = currentTheme;
+        }
+        g.drawImage (panelCache, getLocalBounds().toFloat());
+
+        const auto& theme = *currentTheme;
         if (lastPlay.column >= 0 && lastPlay.column < numGridColumns && layout.pitch > 0)
         {
             const auto colour = lastPlay.followOrCurrent ? theme.accent : theme.accent.withMultipliedSaturation (0.25f);
@@ -472,6 +499,7 @@ namespace zintolo
         swingSlider.setColour (juce::Slider::thumbColourId, theme.accent);
         spiceKnob.getProperties().set ("dangerMode", spiceKnob.getValue() > dangerSpice);
         lengthStepper.refreshTheme();
+        panelCache = {};
         repaint();
     }
 

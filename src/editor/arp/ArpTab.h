@@ -24,6 +24,7 @@ namespace zintolo
 {
     class SceneStore;
     class InlineDialog;
+    struct Theme;
 
     // The first tab: the current scene's Input and Arp settings, its step grid and modulation
     // lane, the pattern tools, and the strip of scene buttons. Every control writes a parameter
@@ -116,6 +117,7 @@ namespace zintolo
         void scopeChanged (float value);
         void complexRowsChanged (bool on);
         void layoutGrid();
+        void paintPanels (juce::Graphics&) const;
 
         // Play display.
         struct PlayState
@@ -188,6 +190,8 @@ namespace zintolo
 
         PatternClipboard clipboard;
         arplayout::ArpLayout layout;
+        juce::Image panelCache;                   // background and panels at screen resolution
+        const Theme* panelCacheTheme = nullptr;
         bool layoutComplex = false;
 
         // What the timer last saw.
