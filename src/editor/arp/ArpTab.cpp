@@ -16,7 +16,6 @@ namespace zintolo
     namespace
     {
         constexpr int timerIntervalMs = 20;
-        constexpr int delayedMessageMs = 250;
         constexpr int freeRateItemId = choices::freeRateIndex + 1;
         constexpr float dangerSpice = 0.8f;
         constexpr unsigned inputKnobColumns = 1u << 3;                 // Octave
@@ -133,6 +132,9 @@ namespace zintolo
             plainSpiceChange();
         };
         spiceKnob.getProperties().set ("dangerMode", spiceKnob.getValue() > dangerSpice);
+
+        for (auto* b : { &randomizeButton, &mutateButton, &copyButton, &pasteButton, &reverseButton, &clearButton })
+            b->setTitle (b->getButtonText());
 
         randomizeButton.onClick = [this] { randomize(); };
         mutateButton.onClick = [this] { mutate(); };
@@ -562,11 +564,8 @@ namespace zintolo
     {
         // Scene loads and pastes open a short quiet window for the burst of parameter
         // changes they cause; the confirmation must come after it.
-        juce::Timer::callAfterDelay (delayedMessageMs, [safe = juce::Component::SafePointer<ArpTab> (this), message]
-        {
-            if (safe != nullptr)
-                safe->post (message);
-        });
+        if (ready)
+            editor.getMainView().showInfoAfterQuietWindow (message.text, message.helpKey);
     }
 
     void ArpTab::afterPatternEdit()

@@ -14,6 +14,7 @@ namespace zintolo
 
     CcCellButton::CcCellButton (int c) : column (c)
     {
+        setTitle ("Modulation row, step " + juce::String (c + 1));
         setRepaintsOnMouseActivity (false);
     }
 

@@ -32,6 +32,8 @@ namespace zintolo
     GateButton::GateButton (int r, int c) : juce::Button ("gate"), row (r), column (c)
     {
         setClickingTogglesState (false);
+        static const char* const rowNames[] = { "Degree 3", "Degree 2", "Degree 1", "Chord", "Step", "Root" };
+        setTitle (juce::String (rowNames[juce::jlimit (0, numGridRows - 1, r)]) + " row, step " + juce::String (c + 1));
     }
 
     bool GateButton::show (int newValue, bool newActive)
