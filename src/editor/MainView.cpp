@@ -7,7 +7,6 @@
 #include "editor/Theme.h"
 #include "editor/ZintoloAudioProcessorEditor.h"
 #include "editor/ZintoloLookAndFeel.h"
-#include "generation/SceneOperations.h"
 
 #include <algorithm>
 #include <vector>
@@ -294,26 +293,12 @@ namespace zintolo
         updateNowPlaying();
         syncRootScaleDisplay();
         updateScaleEnablement();
-        carryOutHostTriggers();
-
         if (withPlayButton && playButton.getToggleState() != processor.isStandalonePlaying())
         {
             const bool playing = processor.isStandalonePlaying();
             playButton.setToggleState (playing, juce::dontSendNotification);
             playButton.setButtonText (playing ? "Stop" : "Play");
         }
-    }
-
-    void MainView::carryOutHostTriggers()
-    {
-        // The host's randomize and mutate pulses: the open window takes them; those the
-        // processor carried out while no window was open are reported now.
-        for (const auto& message : processor.takePendingInfoMessages())
-            showInfo (message.text, message.helpKey);
-
-        for (const auto& message : consumeTriggerRequests (processor.randomizeRequested, processor.mutateRequested,
-                                                           processor.getValueTreeState(), processor.getSceneStore()))
-            showInfo (message.text, message.helpKey);
     }
 
     void MainView::updateNowPlaying()

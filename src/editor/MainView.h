@@ -83,7 +83,6 @@ namespace zintolo
 
     private:
         void timerCallback() override;
-        void carryOutHostTriggers();
         void scheduleConfirmation (int serial, const juce::String& message, const juce::String& helpKey, int delayMs);
 
         void setUpRootAndScale();

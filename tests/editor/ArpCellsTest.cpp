@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "editor/Theme.h"
+#include "editor/arp/CcCellButton.h"
+#include "editor/arp/GateButton.h"
+#include "editor/arp/ItemPickComboBox.h"
+#include "editor/arp/SceneButton.h"
+
+using namespace zintolo;
+
+namespace
+{
+    juce::Image render (juce::Component& c)
+    {
+        juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+        juce::Graphics g (image);
+        c.paintEntireComponent (g, true);
+        return image;
+    }
+
+    bool isBarBlue (juce::Colour c)
+    {
+        return c.getBlue() > 200 && c.getRed() < 120 && c.getAlpha() > 200;
+    }
+}
+
+TEST (ArpCells, ModulationCellReportsOnlyRealChanges)
+{
+    CcCellButton cell (4);
+    cell.setSize (38, 38);
+    int calls = 0;
+    cell.onValueChange = [&] (CcCellButton& c) { ++calls; EXPECT_EQ (c.column, 4); };
+
+    cell.setValueFromY (0);
+    EXPECT_EQ (cell.getValue(), 127);
+    cell.setValueFromY (0);
+    EXPECT_EQ (calls, 1) << "the same value again is no change";
+    cell.setValueFromY (36);
+    EXPECT_EQ (cell.getValue(), -1);
+    EXPECT_EQ (calls, 2);
+
+    EXPECT_TRUE (cell.show (50, false));
+    EXPECT_FALSE (cell.show (50, false));
+    EXPECT_EQ (calls, 2) << "mirroring the pattern never reports back";
+}
+
+TEST (ArpCells, ModulationBarHeights)
+{
+    currentTheme = &darkTheme;
+    CcCellButton cell (0);
+    cell.setSize (40, 40);
+
+    cell.show (127, true);
+    auto image = render (cell);
+    EXPECT_TRUE (isBarBlue (image.getPixelAt (20, 4))) << "127 fills the whole cell";
+
+    cell.show (-1, true);
+    const auto empty = render (cell);
+    EXPECT_FALSE (isBarBlue (empty.getPixelAt (20, 37))) << "no value, no bar";
+
+    cell.show (1, true);
+    image = render (cell);
+    const auto bottom = image.getPixelAt (20, 37), bottomEmpty = empty.getPixelAt (20, 37);
+    EXPECT_GT ((int) bottom.getBlue() - (int) bottomEmpty.getBlue(), 40) << "a value of 1 still shows a bar";
+    EXPECT_EQ (image.getPixelAt (20, 20), empty.getPixelAt (20, 20));
+
+    cell.show (127, false);
+    const auto dimmed = render (cell).getPixelAt (20, 20);
+    cell.show (127, true);
+    const auto lit = render (cell).getPixelAt (20, 20);
+    EXPECT_LT (dimmed.getAlpha(), lit.getAlpha()) << "inactive cells are dimmed";
+    EXPECT_LT (dimmed.getSaturation(), lit.getSaturation());
+}
+
+TEST (ArpCells, GateAndSceneButtonsRepaintOnlyOnChange)
+{
+    GateButton gate (3, 7);
+    EXPECT_EQ (gate.getName(), "gate");
+    EXPECT_FALSE (gate.show (0, true));
+    EXPECT_TRUE (gate.show (1, true));
+    EXPECT_TRUE (gate.show (1, false));
+    EXPECT_FALSE (gate.show (1, false));
+
+    int clicks = 0;
+    gate.onCellClick = [&] (GateButton& b) { ++clicks; EXPECT_EQ (b.column, 7); };
+    gate.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    EXPECT_EQ (clicks, 1);
+    EXPECT_FALSE (gate.getToggleState()) << "a click does not toggle the button itself";
+
+    SceneButton scene (5);
+    EXPECT_EQ (scene.getName(), "scene");
+    EXPECT_TRUE (scene.setSelected (true));
+    EXPECT_FALSE (scene.setSelected (true));
+}
+
+TEST (ArpCells, LitCellsUseTheirRowColour)
+{
+    currentTheme = &lightTheme;
+    struct Case { int row; juce::Colour colour; };
+    const Case cases[] = {
+        { 0, lightTheme.degreeOrange }, { 3, lightTheme.chordPurple },
+        { 4, lightTheme.stepGreen }, { 5, lightTheme.rootYellow },
+    };
+    for (const auto& c : cases)
+    {
+        GateButton gate (c.row, 0);
+        gate.setSize (38, 38);
+        gate.show (1, true);
+        const auto pixel = render (gate).getPixelAt (6, 6);
+        EXPECT_NEAR (pixel.getRed(), c.colour.getRed(), 3) << "row " << c.row;
+        EXPECT_NEAR (pixel.getGreen(), c.colour.getGreen(), 3) << "row " << c.row;
+    }
+    currentTheme = &darkTheme;
+}
+
+TEST (ArpCells, ItemPickComboReportsEveryPickAndKeepsPickOnlyItems)
+{
+    ItemPickComboBox box;
+    for (int id = 1; id <= 15; ++id)
+        box.addItem ("item " + juce::String (id), id);
+    box.setSelectedId (4, juce::dontSendNotification);
+
+    std::vector<int> picked;
+    box.isPickOnly = [] (int id) { return id == 15; };
+    box.onItemPicked = [&] (int id) { picked.push_back (id); };
+
+    box.pickItem (15);
+    EXPECT_EQ (box.getSelectedId(), 4) << "a pick-only item never becomes the selection";
+    box.pickItem (4);
+    box.pickItem (6);
+    box.pickItem (0);   // menu dismissed
+    EXPECT_EQ (box.getSelectedId(), 6);
+    EXPECT_EQ (picked, (std::vector<int> { 15, 4, 6 })) << "picking the selected item still reports it";
+}
