@@ -287,3 +287,49 @@ TEST_F (SettingsTabTest, ControlsFollowTheHostAndInfoShowsTheVersion)
     auto& link = control<juce::HyperlinkButton> ("manual");
     EXPECT_EQ (link.getButtonText(), link.getURL().toString (false));
 }
+
+// Paints the whole window with the Settings tab in front, in both themes and both wrappers, and
+// checks the colours where a box and the gap between boxes lie. With ZINTOLO_SCREENSHOT_DIR set
+// the pictures are also written there, to be looked at.
+TEST_F (SettingsTabTest, PaintsInBothThemesAndBothWrappers)
+{
+    const auto folder = juce::SystemStats::getEnvironmentVariable ("ZINTOLO_SCREENSHOT_DIR", {});
+
+    for (const auto standalone : { false, true })
+    {
+        for (const auto themeIndex : { 0, 1 })
+        {
+            const auto& theme = themeForIndex (themeIndex);
+            const auto name = juce::String ("settings-") + (standalone ? "standalone-" : "plugin-") + (theme.isDark ? "dark" : "light");
+            SCOPED_TRACE (name);
+
+            open (standalone);
+            setParameter (state(), ids::theme, (float) themeIndex);
+            pumpMessages();
+
+            const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
+            const auto scale = (float) editor->getWidth() / (float) ZintoloAudioProcessorEditor::designWidth;
+            const auto at = [&] (int tabX, int tabY)
+            {
+                const auto x = (float) (ZintoloAudioProcessorEditor::viewX + tabX) * scale;
+                const auto y = (float) (MainView::headerHeight + MainView::tabBarDepth + tabY) * scale;
+                return image.getPixelAt (juce::roundToInt (x), juce::roundToInt (y));
+            };
+
+            EXPECT_EQ (at (400, 500), theme.panel);        // inside the Info box
+            EXPECT_EQ (at (400, 129), theme.background);   // between Global and Preset
+
+            if (folder.isNotEmpty())
+            {
+                const auto file = juce::File (folder).getChildFile (name + ".png");
+                file.getParentDirectory().createDirectory();
+                file.deleteFile();
+                juce::FileOutputStream out (file);
+                juce::PNGImageFormat().writeImageToStream (image, out);
+            }
+
+            editor.reset();
+            processor.reset();
+        }
+    }
+}
