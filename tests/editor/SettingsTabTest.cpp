@@ -1,3 +1,4 @@
+#include "EditorFixture.h"
 #include "core/ParameterAccess.h"
 #include "core/ParameterIds.h"
 #include "core/ZintoloAudioProcessor.h"
@@ -29,35 +30,29 @@ namespace
 
     void pumpMessages()
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+        zintolo::testing::pumpMessages (30);
     }
 
-    class SettingsTabTest : public ::testing::Test
+    // The window with the Settings tab in front; a plug-in unless a test reopens it standalone.
+    class SettingsTabTest : public zintolo::testing::EditorTest
     {
     protected:
         void TearDown() override
         {
-            editor.reset();
-            processor.reset();
+            EditorTest::TearDown();
             currentTheme = &darkTheme;
         }
 
         void open (bool standalone)
         {
-            juce::AudioProcessor::setTypeOfNextNewPlugin (standalone ? juce::AudioProcessor::wrapperType_Standalone
-                                                                     : juce::AudioProcessor::wrapperType_VST3);
-            processor = std::make_unique<ZintoloAudioProcessor>();
-            juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-
-            editor = std::make_unique<ZintoloAudioProcessorEditor> (*processor);
-            editor->getMainView().getTabs().setCurrentTabIndex (settingsTabIndex);
-
-            // The factory preset loaded by the constructor mutes messages for a moment.
-            processor->getSceneStore().feedbackQuietUntil.store (0);
+            EditorTest::open (standalone);
+            view().getTabs().setCurrentTabIndex (settingsTabIndex);
         }
 
-        SettingsTab& tab() { return editor->getMainView().getSettingsTab(); }
-        juce::String info() { return editor->getMainView().getInfoText(); }
+        void SetUp() override { open (false); }
+
+        SettingsTab& tab() { return view().getSettingsTab(); }
+        juce::String info() { return view().getInfoText(); }
         juce::AudioProcessorValueTreeState& state() { return processor->getValueTreeState(); }
 
         template <typename ComponentType>
@@ -95,15 +90,11 @@ namespace
         {
             control<juce::Slider> (id).setValue (value, juce::sendNotificationSync);
         }
-
-        std::unique_ptr<ZintoloAudioProcessor> processor;
-        std::unique_ptr<ZintoloAudioProcessorEditor> editor;
     };
 }
 
 TEST_F (SettingsTabTest, EveryControlAnswersInTheInfoBarAndMovesItsParameter)
 {
-    open (false);
 
     struct Case
     {
@@ -163,7 +154,6 @@ TEST_F (SettingsTabTest, EveryControlAnswersInTheInfoBarAndMovesItsParameter)
 
 TEST_F (SettingsTabTest, BuildingTheTabPostsNothingAndPanicWorksBeforeItIsReady)
 {
-    open (false);
     EXPECT_EQ (info(), MainView::welcomeMessage);   // every attachment's first update stayed quiet
 
     SettingsTabProbe::setReady (tab(), false);
@@ -184,7 +174,6 @@ TEST_F (SettingsTabTest, BuildingTheTabPostsNothingAndPanicWorksBeforeItIsReady)
 
 TEST_F (SettingsTabTest, TheThemeButtonCyclesThroughBothThemesAndRecoloursTheViews)
 {
-    open (false);
     ASSERT_EQ (currentTheme, &darkTheme);
     auto& button = control<juce::TextButton> (ids::theme);
     EXPECT_EQ (button.getButtonText(), "Dark");
@@ -208,7 +197,6 @@ TEST_F (SettingsTabTest, TheThemeButtonCyclesThroughBothThemesAndRecoloursTheVie
 
 TEST_F (SettingsTabTest, AThemeChangeFromTheHostRecoloursWithoutAMessage)
 {
-    open (false);
     auto* theme = state().getParameter (ids::theme);
 
     // Hosts automate from their own threads; the tab must only hand over to the message thread.
@@ -247,9 +235,6 @@ TEST_F (SettingsTabTest, TheStandaloneAppHasTempoWhereAPluginHasAutoplay)
         EXPECT_EQ (midiX - themeX, standalone ? 220 : 110);
         EXPECT_EQ (caption ("Latch")->getX(), themeX + 330);
         EXPECT_TRUE (caption ("Audition Synth") != nullptr);
-
-        editor.reset();
-        processor.reset();
     }
 }
 
@@ -273,7 +258,6 @@ TEST_F (SettingsTabTest, TheTempoStepperSetsTheStandaloneTempo)
 
 TEST_F (SettingsTabTest, ControlsFollowTheHostAndInfoShowsTheVersion)
 {
-    open (false);
     setParameter (state(), ids::midiChannel, 16.0f);
     setParameter (state(), ids::synthEnabled, 1.0f);
     setParameter (state(), ids::synthCutoff, 4000.0f);
@@ -327,9 +311,6 @@ TEST_F (SettingsTabTest, PaintsInBothThemesAndBothWrappers)
                 juce::FileOutputStream out (file);
                 juce::PNGImageFormat().writeImageToStream (image, out);
             }
-
-            editor.reset();
-            processor.reset();
         }
     }
 }
