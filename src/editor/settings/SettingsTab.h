@@ -18,7 +18,9 @@ namespace zintolo
     // The global settings: theme, MIDI channel, latch, autoplay or the standalone tempo, panic, the
     // preset-wide velocity, transpose and expanded grid, the audition synth's switch and tone knobs,
     // and where to find the manual. Controls bound to parameters follow host automation and preset
-    // loads through their attachments; every user action answers in the info bar.
+    // loads through their attachments, and answer in the info bar whenever they change once the
+    // tab is ready (a preset load's changes fall inside its quiet window). The theme has no
+    // attachment: a change from the host recolours the editor without a message.
     class SettingsTab : public juce::Component,
                         private juce::AudioProcessorValueTreeState::Listener,
                         private juce::AsyncUpdater
