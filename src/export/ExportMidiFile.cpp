@@ -1,0 +1,77 @@
+#include "export/ExportMidiFile.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zintolo
+{
+    namespace
+    {
+        juce::MidiMessage at (juce::MidiMessage message, double tick)
+        {
+            message.setTimeStamp (tick);
+            return message;
+        }
+
+        juce::MidiMessageSequence tempoTrack (double bpm, double endTick)
+        {
+            // std::round rounds halves away from zero, which is what the tempo needs.
+            const auto microsPerQuarter = (int) std::round (60000000.0 / std::max (bpm, 1.0));
+            juce::MidiMessageSequence track;
+            track.addEvent (at (juce::MidiMessage::tempoMetaEvent (microsPerQuarter), 0.0));
+            track.addEvent (at (juce::MidiMessage::endOfTrack(), endTick));
+            return track;
+        }
+
+        juce::MidiMessageSequence noteTrack (const RenderedPattern& pattern, double endTick)
+        {
+            juce::MidiMessageSequence track;
+            for (const auto& n : pattern.notes)
+            {
+                const auto note = juce::jlimit (0, 127, n.note);
+                const auto velocity = (juce::uint8) juce::jlimit (1, 127, (int) n.velocity);
+                const auto on = n.start * exportTicksPerStep;
+                // Notes running past the loop are cut at its end; nothing wraps round.
+                const auto off = std::min (endTick, (n.start + n.playLength) * exportTicksPerStep);
+                track.addEvent (at (juce::MidiMessage::noteOn (1, note, velocity), on));
+                track.addEvent (at (juce::MidiMessage::noteOff (1, note, (juce::uint8) 0), off));
+            }
+
+            for (const auto& cc : pattern.controllers)
+            {
+                const auto number = juce::jlimit (0, 127, cc.controller);
+                const auto value = std::min ((int) cc.value, 127);
+                track.addEvent (at (juce::MidiMessage::controllerEvent (1, number, value),
+                                    cc.position * exportTicksPerStep));
+            }
+
+            track.sort();
+            track.updateMatchedPairs();
+            track.addEvent (at (juce::MidiMessage::endOfTrack(), endTick));
+            return track;
+        }
+    }
+
+    juce::MidiFile buildExportMidiFile (const RenderedPattern* pattern, double bpm)
+    {
+        juce::MidiFile file;
+        file.setTicksPerQuarterNote (exportTicksPerQuarter);
+
+        const auto steps = pattern != nullptr ? std::max (pattern->length, 1) : 16;
+        const auto endTick = (double) steps * exportTicksPerStep;
+
+        file.addTrack (tempoTrack (bpm, endTick));
+
+        if (pattern != nullptr)
+        {
+            file.addTrack (noteTrack (*pattern, endTick));
+        }
+        else
+        {
+            juce::MidiMessageSequence silence;
+            silence.addEvent (at (juce::MidiMessage::endOfTrack(), endTick));
+            file.addTrack (silence);
+        }
+        return file;
+    }
+}
