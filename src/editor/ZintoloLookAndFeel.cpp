@@ -1,0 +1,232 @@
+#include "editor/ZintoloLookAndFeel.h"
+
+#include "editor/EditorFont.h"
+
+namespace zintolo
+{
+    namespace
+    {
+        constexpr float cornerRadius = 6.0f;
+        constexpr float standardFontHeight = 15.0f;
+        constexpr int arrowSpace = 20;
+    }
+
+    ZintoloLookAndFeel::ZintoloLookAndFeel()
+    {
+        applyTheme (*currentTheme);
+    }
+
+    void ZintoloLookAndFeel::applyTheme (const Theme& theme)
+    {
+        setColourScheme (theme.isDark ? getDarkColourScheme() : getLightColourScheme());
+
+        for (int id : { (int) juce::Label::textColourId, (int) juce::TextButton::textColourOnId, (int) juce::TextButton::textColourOffId,
+                        (int) juce::ComboBox::textColourId, (int) juce::ToggleButton::textColourId })
+            setColour (id, theme.text);
+
+        setColour (juce::ComboBox::outlineColourId, theme.controlOutline);
+        setColour (juce::TextButton::buttonColourId, theme.controlFill);
+        setColour (juce::ComboBox::backgroundColourId, theme.controlFill);
+        setColour (juce::PopupMenu::backgroundColourId, theme.panel);
+        setColour (juce::PopupMenu::textColourId, theme.text);
+        setColour (juce::PopupMenu::highlightedBackgroundColourId, theme.accent);
+        setColour (juce::PopupMenu::highlightedTextColourId, theme.isDark ? juce::Colours::black : juce::Colours::white);
+    }
+
+    bool ZintoloLookAndFeel::hasFlag (const juce::Component& c, const char* property)
+    {
+        return (bool) c.getProperties().getWithDefault (property, false);
+    }
+
+    //==============================================================================
+    void ZintoloLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
+                                                   bool isMouseOverButton, bool isButtonDown)
+    {
+        auto base = backgroundColour.withMultipliedSaturation (0.9f)
+                                    .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f);
+
+        if (isButtonDown)
+            base = base.contrasting (0.2f);
+        else if (isMouseOverButton)
+            base = base.contrasting (0.05f);
+
+        const auto b = button.getLocalBounds().toFloat();
+        const juce::Rectangle<float> r (b.getX() + 0.5f, b.getY() + 0.5f,
+                                        juce::jmax (0.0f, b.getWidth() - 1.0f), juce::jmax (0.0f, b.getHeight() - 1.0f));
+        g.setColour (base);
+        g.fillRoundedRectangle (r, cornerRadius);
+        g.setColour (button.findColour (juce::ComboBox::outlineColourId));
+        g.drawRoundedRectangle (r, cornerRadius, 1.0f);
+    }
+
+    juce::Font ZintoloLookAndFeel::getTextButtonFont (juce::TextButton&, int)
+    {
+        return editorFont (standardFontHeight);
+    }
+
+    //==============================================================================
+    void ZintoloLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
+    {
+        if (! editor.isEnabled())
+            return;
+
+        const bool focused = editor.hasKeyboardFocus (true) && ! editor.isReadOnly();
+        g.setColour (editor.findColour (focused ? juce::TextEditor::focusedOutlineColourId
+                                                : juce::TextEditor::outlineColourId));
+        g.drawRect (0, 0, width, height, 1);
+    }
+
+    //==============================================================================
+    juce::Font ZintoloLookAndFeel::getPopupMenuFont()
+    {
+        return editorFont (standardFontHeight);
+    }
+
+    juce::Component* ZintoloLookAndFeel::getParentComponentForMenuOptions (const juce::PopupMenu::Options& options)
+    {
+        // Menus stay inside the plug-in window: hosts may clip or mis-place separate windows.
+        if (auto* target = options.getTargetComponent())
+            if (auto* top = target->getTopLevelComponent())
+                return top;
+
+        return options.getParentComponent();
+    }
+
+    //==============================================================================
+    void ZintoloLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int, juce::ComboBox& box)
+    {
+        const bool insideProperty = box.findParentComponentOfClass<juce::ChoicePropertyComponent>() != nullptr;
+        const float corner = insideProperty ? 0.0f : cornerRadius;
+        const auto w = (float) width, h = (float) height;
+
+        g.setColour (box.findColour (juce::ComboBox::backgroundColourId));
+        g.fillRoundedRectangle (0.0f, 0.0f, w, h, corner);
+        g.setColour (box.findColour (juce::ComboBox::outlineColourId));
+        g.drawRoundedRectangle (0.5f, 0.5f, w - 1.0f, h - 1.0f, corner, 1.0f);
+
+        if (hasFlag (box, showArrowProperty))
+        {
+            juce::Path arrow;
+            arrow.startNewSubPath (w - 14.0f, h * 0.5f - 2.0f);
+            arrow.lineTo (w - 10.0f, h * 0.5f + 2.0f);
+            arrow.lineTo (w - 6.0f, h * 0.5f - 2.0f);
+            g.setColour (box.findColour (juce::ComboBox::textColourId));
+            g.strokePath (arrow, juce::PathStrokeType (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        }
+    }
+
+    juce::Font ZintoloLookAndFeel::getComboBoxFont (juce::ComboBox&)
+    {
+        return editorFont (standardFontHeight);
+    }
+
+    void ZintoloLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+    {
+        const int arrow = hasFlag (box, showArrowProperty) ? arrowSpace : 0;
+        label.setBounds (1, 1, juce::jmax (0, box.getWidth() - 2 - arrow), juce::jmax (0, box.getHeight() - 2));
+        label.setFont (getComboBoxFont (box));
+    }
+
+    juce::PopupMenu::Options ZintoloLookAndFeel::getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label)
+    {
+        auto options = juce::PopupMenu::Options().withTargetComponent (&box)
+                                                 .withInitiallySelectedItem (box.getSelectedId())
+                                                 .withMinimumWidth (box.getWidth())
+                                                 .withMaximumNumColumns (1)
+                                                 .withStandardItemHeight (label.getHeight());
+
+        if (hasFlag (box, scrollToSelectedProperty))
+            options = options.withItemThatMustBeVisible (box.getSelectedId());
+
+        return options;
+    }
+
+    juce::Font ZintoloLookAndFeel::getLabelFont (juce::Label& label)
+    {
+        return editorFont (standardFontHeight, label.getFont().getStyleFlags());
+    }
+
+    //==============================================================================
+    void ZintoloLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float position,
+                                               float startAngle, float endAngle, juce::Slider& slider)
+    {
+        const auto& theme = *currentTheme;
+        const bool danger = hasFlag (slider, dangerModeProperty);
+
+        const juce::Rectangle<float> inner ((float) x + 4.0f, (float) y + 4.0f,
+                                            juce::jmax (0.0f, (float) width - 8.0f), juce::jmax (0.0f, (float) height - 8.0f));
+        const float r = juce::jmin (inner.getWidth(), inner.getHeight()) * 0.5f;
+        const auto centre = inner.getCentre();
+
+        g.setColour (theme.controlFill);
+        g.fillEllipse (centre.x - r, centre.y - r, 2.0f * r, 2.0f * r);
+        g.setColour (danger ? dangerRed : theme.controlOutline);
+        g.drawEllipse (centre.x - r, centre.y - r, 2.0f * r, 2.0f * r, danger ? 2.5f : 1.5f);
+
+        const float angle = startAngle + position * (endAngle - startAngle) - juce::MathConstants<float>::halfPi;
+        const float dot = 0.22f * r;
+        const juce::Point<float> p (centre.x + 0.7f * r * std::cos (angle), centre.y + 0.7f * r * std::sin (angle));
+        g.setColour (danger ? dangerRed : theme.accent);
+        g.fillEllipse (p.x - dot, p.y - dot, 2.0f * dot, 2.0f * dot);
+    }
+
+    //==============================================================================
+    int ZintoloLookAndFeel::getTabButtonOverlap (int)
+    {
+        return 0;
+    }
+
+    juce::Path ZintoloLookAndFeel::tabShape (juce::Rectangle<int> r, int index, int numTabs)
+    {
+        const bool first = index == 0;
+        const bool last = index == numTabs - 1;
+
+        const int left = first ? r.getX() + 8 : r.getX();
+        int width = first ? juce::jmax (0, r.getWidth() - 8) : r.getWidth();
+        if (last)
+            width = juce::jmax (0, width - 8);
+
+        const int topInset = juce::jmin (r.getHeight(), 10);
+        const int top = r.getY() + topInset;
+        const int height = juce::jmin (r.getHeight() - topInset, 26);
+
+        juce::Path p;
+        p.addRoundedRectangle ((float) left, (float) top, (float) width, (float) height, 6.0f, 6.0f,
+                               first, last, first, last);
+        return p;
+    }
+
+    void ZintoloLookAndFeel::drawTabButton (juce::TabBarButton& button, juce::Graphics& g, bool isMouseOver, bool)
+    {
+        const auto& theme = *currentTheme;
+        const auto shape = tabShape (button.getLocalBounds(), button.getIndex(),
+                                     button.getTabbedButtonBar().getNumTabs());
+
+        auto fill = theme.panel;
+        if (! button.isFrontTab())
+        {
+            fill = theme.controlFill.withMultipliedSaturation (0.9f);
+            if (isMouseOver)
+                fill = fill.contrasting (0.05f);
+        }
+
+        g.setColour (fill);
+        g.fillPath (shape);
+        g.setColour (theme.isDark ? theme.controlOutline : theme.panelOutline);
+        g.strokePath (shape, juce::PathStrokeType (1.0f));
+
+        g.setColour (theme.text);
+        g.setFont (getTabButtonFont (button, 0.0f));
+        g.drawText (button.getButtonText(), shape.getBounds().toNearestInt(), juce::Justification::centred, false);
+    }
+
+    juce::Font ZintoloLookAndFeel::getTabButtonFont (juce::TabBarButton&, float)
+    {
+        return editorFont (standardFontHeight);
+    }
+
+    void ZintoloLookAndFeel::drawTabAreaBehindFrontButton (juce::TabbedButtonBar&, juce::Graphics&, int, int)
+    {
+        // A segmented control: nothing joins the front tab to the page.
+    }
+}

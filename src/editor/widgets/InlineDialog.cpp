@@ -1,0 +1,247 @@
+#include "editor/widgets/InlineDialog.h"
+
+#include "editor/EditorFont.h"
+#include "editor/Theme.h"
+
+namespace zintolo
+{
+    namespace
+    {
+        constexpr int titleArea = 46;
+        constexpr int fieldPitch = 52;
+        constexpr int buttonRow = 44;
+        constexpr int buttonWidth = 80;
+        constexpr int buttonHeight = 28;
+        constexpr int buttonGap = 10;
+        constexpr int contentWidth = 358;
+        constexpr float messageFontHeight = 15.0f;
+    }
+
+    InlineDialog::InlineDialog (const juce::String& t, const juce::String& m)
+        : title (t), message (m)
+    {
+        setWantsKeyboardFocus (true);
+        setAlwaysOnTop (true);
+        setInterceptsMouseClicks (true, true);
+        setTitle (title);
+        setDescription (message);
+    }
+
+    InlineDialog::~InlineDialog() = default;
+
+    void InlineDialog::sendResult (int result)
+    {
+        // The handler usually deletes this dialog, so it runs from a copy.
+        if (auto handler = onResult)
+            handler (result, this);
+    }
+
+    void InlineDialog::addButton (const juce::String& text, int result)
+    {
+        auto entry = std::make_unique<ButtonEntry>();
+        entry->result = result;
+        entry->button.setButtonText (text);
+        entry->button.setTitle (text);
+        entry->button.onClick = [this, result] { sendResult (result); };
+        addAndMakeVisible (entry->button);
+        buttons.push_back (std::move (entry));
+        relayoutIfShown();
+    }
+
+    void InlineDialog::addTextField (const juce::String& name, const juce::String& initialText, const juce::String& labelText)
+    {
+        const auto& theme = *currentTheme;
+        auto field = std::make_unique<Field>();
+        field->name = name;
+
+        field->label.setText (labelText, juce::dontSendNotification);
+        field->label.setColour (juce::Label::textColourId, theme.text.withAlpha (0.85f));
+        addAndMakeVisible (field->label);
+
+        auto& editor = field->editor;
+        editor.setText (initialText, false);
+        editor.setTitle (labelText.upToLastOccurrenceOf (":", false, false).trim());
+        editor.setColour (juce::TextEditor::backgroundColourId, theme.fieldFill);
+        editor.setColour (juce::TextEditor::textColourId, theme.text);
+        editor.setColour (juce::TextEditor::outlineColourId, theme.controlOutline);
+        editor.setColour (juce::TextEditor::focusedOutlineColourId, theme.controlOutline);
+        editor.setColour (juce::CaretComponent::caretColourId, theme.text);
+        editor.setFont (editorFont (messageFontHeight));
+        editor.onReturnKey = [this]
+        {
+            if (! buttons.empty())
+                sendResult (buttons.front()->result);
+        };
+        editor.onEscapeKey = [this] { sendResult (0); };
+        addAndMakeVisible (editor);
+
+        fields.push_back (std::move (field));
+        relayoutIfShown();
+    }
+
+    juce::String InlineDialog::getTextValue (const juce::String& name) const
+    {
+        if (auto* editor = findTextEditor (name))
+            return editor->getText();
+        return {};
+    }
+
+    juce::TextEditor* InlineDialog::findTextEditor (const juce::String& name) const
+    {
+        for (auto& f : fields)
+            if (f->name == name)
+                return &f->editor;
+        return nullptr;
+    }
+
+    juce::TextButton* InlineDialog::findButton (int result) const
+    {
+        for (auto& b : buttons)
+            if (b->result == result)
+                return &b->button;
+        return nullptr;
+    }
+
+    void InlineDialog::setButtonColour (int result, juce::Colour colour)
+    {
+        if (auto* button = findButton (result))
+        {
+            button->setColour (juce::TextButton::textColourOffId, colour);
+            button->setColour (juce::TextButton::textColourOnId, colour);
+        }
+    }
+
+    void InlineDialog::setMessageEmphasis (bool shouldEmphasise)
+    {
+        messageEmphasis = shouldEmphasise;
+        relayoutIfShown();
+        repaint();
+    }
+
+    void InlineDialog::relayoutIfShown()
+    {
+        if (getParentComponent() != nullptr)
+            resized();
+    }
+
+    //==============================================================================
+    void InlineDialog::mouseDown (const juce::MouseEvent& e)
+    {
+        if (e.eventComponent == this && ! panel.contains (e.getPosition()))
+            sendResult (0);
+    }
+
+    void InlineDialog::parentHierarchyChanged()
+    {
+        if (auto* parent = getParentComponent())
+            setBounds (parent->getLocalBounds());
+    }
+
+    bool InlineDialog::keyPressed (const juce::KeyPress& key)
+    {
+        if (key == juce::KeyPress::escapeKey)
+        {
+            sendResult (0);
+            return true;
+        }
+
+        if (key == juce::KeyPress::returnKey && ! buttons.empty() && onResult)
+        {
+            sendResult (buttons.front()->result);
+            return true;
+        }
+
+        return false;
+    }
+
+    //==============================================================================
+    juce::TextLayout InlineDialog::makeMessageLayout (float width) const
+    {
+        juce::AttributedString text;
+        text.setJustification (juce::Justification::topLeft);
+        text.setWordWrap (juce::AttributedString::byWord);
+        text.setLineSpacing (4.0f);
+        text.append (message, editorFont (messageFontHeight, messageEmphasis ? juce::Font::bold : juce::Font::plain),
+                     currentTheme->text.withAlpha (0.85f));
+
+        juce::TextLayout layout;
+        layout.createLayout (text, width);
+        return layout;
+    }
+
+    int InlineDialog::messageHeight() const
+    {
+        if (message.isEmpty())
+            return 0;
+        return juce::jmax (18, (int) makeMessageLayout ((float) contentWidth).getHeight() + 1);
+    }
+
+    void InlineDialog::resized()
+    {
+        const auto b = getLocalBounds();
+        const int mh = messageHeight();
+
+        int a = titleArea;
+        if (message.isNotEmpty())
+            a = titleArea + mh + (fields.empty() ? 20 : 6);
+        a += fieldPitch * (int) fields.size();
+
+        const int h = a + buttonRow;
+        panel = { b.getX() + b.getWidth() / 2 - panelWidth / 2, (b.getHeight() - h) / 2, panelWidth, h };
+
+        int e = panel.getY() + titleArea + (message.isNotEmpty() ? mh + 6 : 0);
+        for (auto& f : fields)
+        {
+            f->label.setBounds (panel.getX() + 16, e, contentWidth, 18);
+            f->editor.setBounds (panel.getX() + 16, e + 18, contentWidth, 28);
+            e += fieldPitch;
+        }
+
+        const int n = (int) buttons.size();
+        const int rowWidth = n * (buttonWidth + buttonGap) - buttonGap;
+        int x = n == 1 ? panel.getX() + panelWidth / 2 - buttonWidth / 2
+                       : panel.getRight() - 16 - rowWidth;
+        for (auto& entry : buttons)
+        {
+            entry->button.setBounds (x, panel.getBottom() - buttonRow, buttonWidth, buttonHeight);
+            x += buttonWidth + buttonGap;
+        }
+
+        // Keys go to the first field, or to the dialog itself so Return and Escape answer.
+        if (isShowing())
+        {
+            if (! fields.empty())
+                fields.front()->editor.grabKeyboardFocus();
+            else
+                grabKeyboardFocus();
+        }
+    }
+
+    void InlineDialog::paint (juce::Graphics& g)
+    {
+        const auto& theme = *currentTheme;
+        const auto p = panel.toFloat();
+
+        g.setColour (theme.panel);
+        g.fillRoundedRectangle (p, 8.0f);
+        g.setColour (theme.panelOutline);
+        g.drawRoundedRectangle (p, 8.0f, 1.5f);
+
+        g.setColour (theme.text);
+        g.setFont (boldEditorFont (17.0f));
+        g.drawText (title, panel.getX() + 16, panel.getY() + 16, panel.getWidth() - 32, 30,
+                    juce::Justification::centredLeft, true);
+
+        if (message.isNotEmpty())
+        {
+            const int w = panel.getWidth() - 32;
+            makeMessageLayout ((float) w).draw (g, juce::Rectangle<int> (panel.getX() + 16, panel.getY() + titleArea,
+                                                                         w, messageHeight()).toFloat());
+        }
+    }
+
+    std::unique_ptr<juce::AccessibilityHandler> InlineDialog::createAccessibilityHandler()
+    {
+        return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::dialogWindow);
+    }
+}
