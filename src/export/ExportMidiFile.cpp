@@ -15,8 +15,12 @@ namespace zintolo
 
         juce::MidiMessageSequence tempoTrack (double bpm, double endTick)
         {
-            // std::round rounds halves away from zero, which is what the tempo needs.
-            const auto microsPerQuarter = (int) std::round (60000000.0 / std::max (bpm, 1.0));
+            // std::round rounds halves away from zero. The file stores the tempo in three
+            // bytes, so tempos below about 3.58 BPM are held at the slowest one it can express
+            // rather than wrapping round to a fast one.
+            constexpr double slowestMicrosPerQuarter = 0xffffff;
+            const auto microsPerQuarter = (int) juce::jlimit (1.0, slowestMicrosPerQuarter,
+                                                              std::round (60000000.0 / std::max (bpm, 1.0)));
             juce::MidiMessageSequence track;
             track.addEvent (at (juce::MidiMessage::tempoMetaEvent (microsPerQuarter), 0.0));
             track.addEvent (at (juce::MidiMessage::endOfTrack(), endTick));

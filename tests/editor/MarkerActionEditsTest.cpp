@@ -14,7 +14,7 @@ namespace
     class MarkerActionEditsTest : public ::testing::Test
     {
     protected:
-        testing::ParameterTreeHost host;
+        zintolo::testing::ParameterTreeHost host;
         SceneStore& store = host.store;
 
         void SetUp() override

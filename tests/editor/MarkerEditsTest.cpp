@@ -11,7 +11,7 @@ namespace
     class MarkerEditsTest : public ::testing::Test
     {
     protected:
-        testing::ParameterTreeHost host;
+        zintolo::testing::ParameterTreeHost host;
         SceneStore& store = host.store;
 
         void SetUp() override { store.resetMarkers(); }

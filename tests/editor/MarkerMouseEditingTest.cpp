@@ -12,7 +12,7 @@ namespace
     class MarkerMouseTest : public ::testing::Test
     {
     protected:
-        testing::ParameterTreeHost host;
+        zintolo::testing::ParameterTreeHost host;
         SceneStore& store = host.store;
         RollGeometry geometry;
         std::vector<InfoMessage> posted;

@@ -65,11 +65,12 @@ TEST (ExportMidiFile, EmptyPatternEndsBothTracksAtItsLength)
     EXPECT_EQ (describe (*file.getTrack (1)), (Events { "7680.00 end" }));
 }
 
-TEST (ExportMidiFile, TempoIsMicrosecondsPerQuarterRoundedWithSlowTemposHeldAtOneBpm)
+TEST (ExportMidiFile, TempoIsMicrosecondsPerQuarterRoundedAndHeldToWhatTheFileCanStore)
 {
+    // The tempo field has three bytes: anything slower than 16777215 us a quarter would wrap.
     const struct { double bpm; int micros; } cases[] = {
-        { 120.0, 500000 }, { 90.0, 666667 }, { 7.0, 8571429 }, { 1.0, 60000000 }, { 0.25, 60000000 }, { -3.0, 60000000 },
-        { 140.0, 428571 },
+        { 120.0, 500000 }, { 90.0, 666667 }, { 7.0, 8571429 }, { 140.0, 428571 },
+        { 3.6, 16666667 }, { 3.5, 16777215 }, { 1.0, 16777215 }, { 0.25, 16777215 }, { -3.0, 16777215 },
     };
     for (const auto& c : cases)
     {

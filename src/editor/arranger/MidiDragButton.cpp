@@ -1,5 +1,11 @@
 #include "editor/arranger/MidiDragButton.h"
 
+#include "editor/EditorFont.h"
+#include "editor/Theme.h"
+
+namespace zintolo
+{
+
 MidiDragButton::MidiDragButton()
 {
     setMouseCursor (juce::MouseCursor::DraggingHandCursor);
@@ -54,15 +60,15 @@ void MidiDragButton::mouseUp (const juce::MouseEvent& e)
 
 void MidiDragButton::paint (juce::Graphics& g)
 {
-    const auto body = getLocalBounds().toFloat().reduced (0.5f);
-    const auto body2 = juce::Rectangle<float> (0.5f, 0.5f, juce::jmax (0.0f, (float) getWidth() - 1.0f),
-                                               juce::jmax (0.0f, (float) getHeight() - 1.0f));
-    juce::ignoreUnused (body);
-    g.setColour (isMouseOver() ? juce::Colours::steelblue : juce::Colours::darkgrey);
-    g.fillRoundedRectangle (body2, 6.0f);
-    g.setColour (juce::Colours::white.withAlpha (0.6f));
-    g.drawRoundedRectangle (body2, 6.0f, 1.0f);
-    g.setColour (juce::Colours::white);
-    g.setFont ((float) juce::jlimit (10, 14, getHeight() - 10));
+    const auto& theme = *currentTheme;
+    const juce::Rectangle<float> body (0.5f, 0.5f, juce::jmax (0.0f, (float) getWidth() - 1.0f),
+                                       juce::jmax (0.0f, (float) getHeight() - 1.0f));
+    g.setColour (isMouseOver() ? theme.accent : theme.panel);
+    g.fillRoundedRectangle (body, 6.0f);
+    g.setColour (theme.text.withAlpha (0.6f));
+    g.drawRoundedRectangle (body, 6.0f, 1.0f);
+    g.setColour (theme.text);
+    g.setFont (editorFont ((float) juce::jlimit (10, 14, getHeight() - 10)));
     g.drawText ("Drag MIDI", getLocalBounds(), juce::Justification::centred, true);
+}
 }

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace zintolo
+{
 // The roll view's "Drag MIDI" button. A drag that moves the pointer more than 4 pixels exports
 // the shown pattern once per press and hands the file to the operating system; a plain click
 // explains the gesture. Many Linux hosts accept no drag from a plug-in window, so a right
@@ -38,3 +40,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiDragButton)
 };
+}
