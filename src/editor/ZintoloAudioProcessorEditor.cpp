@@ -1,87 +1,148 @@
 #include "editor/ZintoloAudioProcessorEditor.h"
 
+#include "core/ParameterIds.h"
 #include "core/ZintoloAudioProcessor.h"
-#include "generation/SceneOperations.h"
+#include "editor/widgets/InlineDialog.h"
+
+#include <cmath>
 
 namespace
 {
-    constexpr int barHeight = 36;
-    constexpr int statusHeight = 24;
+    int designHeightFor (bool expandedGrid) noexcept
+    {
+        return expandedGrid ? ZintoloAudioProcessorEditor::expandedHeight : ZintoloAudioProcessorEditor::compactHeight;
+    }
 }
 
 ZintoloAudioProcessorEditor::ZintoloAudioProcessorEditor (ZintoloAudioProcessor& p)
-    : AudioProcessorEditor (p), processor (p), parameterView (p)
+    : AudioProcessorEditor (p), processor (p), view (p, *this)
 {
-    const bool standalone = processor.isStandaloneInstance();
-
-    playButton.setClickingTogglesState (true);
-    playButton.setToggleState (processor.isStandalonePlaying(), juce::dontSendNotification);
-    playButton.onClick = [this] { processor.setStandalonePlaying (playButton.getToggleState()); };
-    playButton.setVisible (standalone);
-    addChildComponent (playButton);
-
-    tempoSlider.setSliderStyle (juce::Slider::IncDecButtons);
-    tempoSlider.setTextBoxStyle (juce::Slider::TextBoxLeft, false, 70, barHeight - 12);
-    tempoSlider.setRange (20.0, 300.0, 1.0);
-    tempoSlider.setTextValueSuffix (" BPM");
-    tempoSlider.setValue (processor.getInternalBpm(), juce::dontSendNotification);
-    tempoSlider.onValueChange = [this] { processor.setInternalBpm (tempoSlider.getValue()); };
-    tempoSlider.setVisible (standalone);
-    addChildComponent (tempoSlider);
-
-    panicButton.onClick = [this]
-    {
-        processor.panicRequested.store (true);
-        showInfo ("Panic");
-    };
-    addAndMakeVisible (panicButton);
-
-    statusLabel.setJustificationType (juce::Justification::centredLeft);
-    addAndMakeVisible (statusLabel);
-
-    addAndMakeVisible (parameterView);
+    setLookAndFeel (&lookAndFeel);
+    addAndMakeVisible (view);
 
     setResizable (true, true);
-    setResizeLimits (420, 320, 1600, 1400);
-    setSize (560, 640);
-    startTimer (20);
+
+    auto& state = processor.getValueTreeState();
+    if (auto* complex = state.getRawParameterValue (zintolo::ids::arpComplex))
+        baseHeight = designHeightFor (complex->load() > 0.5f);
+
+    setSizeLimits();
+    setSize ((int) (designWidth * 0.95), (int) (baseHeight * 0.95));
+
+    state.addParameterListener (zintolo::ids::arpComplex, this);
+
+    selectThemeFromParameter();
+    applyTheme();
+    setTitle ("Zintolo");
 }
 
 ZintoloAudioProcessorEditor::~ZintoloAudioProcessorEditor()
 {
-    stopTimer();
+    processor.getValueTreeState().removeParameterListener (zintolo::ids::arpComplex, this);
+
+    // Dialogs still open belong to nobody else.
+    for (int i = getNumChildComponents(); --i >= 0;)
+        if (auto* dialog = dynamic_cast<zintolo::InlineDialog*> (getChildComponent (i)))
+            delete dialog;
+
+    setLookAndFeel (nullptr);
 }
 
+void ZintoloAudioProcessorEditor::setSizeLimits()
+{
+    if (auto* sizeConstrainer = getConstrainer())
+        sizeConstrainer->setFixedAspectRatio ((double) designWidth / (double) baseHeight);
+
+    setResizeLimits ((int) (designWidth * 0.75), (int) (baseHeight * 0.75),
+                     designWidth * 2, baseHeight * 2);
+}
+
+void ZintoloAudioProcessorEditor::selectThemeFromParameter()
+{
+    if (auto* theme = processor.getValueTreeState().getRawParameterValue (zintolo::ids::theme))
+        zintolo::currentTheme = &zintolo::themeForIndex (juce::jlimit (0, 2, (int) theme->load()));
+}
+
+void ZintoloAudioProcessorEditor::applyTheme()
+{
+    lookAndFeel.applyTheme (*zintolo::currentTheme);
+    view.refreshTheme();
+    sendLookAndFeelChange();
+    repaint();
+}
+
+//==============================================================================
 void ZintoloAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+    g.fillAll (zintolo::currentTheme->background);
 }
 
 void ZintoloAudioProcessorEditor::resized()
 {
-    auto area = getLocalBounds();
-    auto bar = area.removeFromTop (barHeight).reduced (6, 4);
-    playButton.setBounds (bar.removeFromLeft (80));
-    bar.removeFromLeft (8);
-    tempoSlider.setBounds (bar.removeFromLeft (160));
-    panicButton.setBounds (bar.removeFromRight (80));
-    statusLabel.setBounds (area.removeFromBottom (statusHeight).reduced (8, 0));
-    parameterView.setBounds (area);
+    view.setBounds (viewX, 0, viewWidth, baseHeight);
+
+    const float w = (float) getWidth(), h = (float) getHeight();
+    const float s = juce::jmin (h / (float) baseHeight, w / (float) designWidth);
+    const float dx = juce::jmax (0.0f, (w - designWidth * s) * 0.5f);
+    const float dy = juce::jmax (0.0f, (h - baseHeight * s) * 0.5f);
+    view.setTransform (juce::AffineTransform::scale (s).translated (dx, dy));
+
+    for (auto* child : getChildren())
+        if (auto* dialog = dynamic_cast<zintolo::InlineDialog*> (child))
+            dialog->setBounds (getLocalBounds());
 }
 
-void ZintoloAudioProcessorEditor::timerCallback()
+//==============================================================================
+void ZintoloAudioProcessorEditor::showInfo (const juce::String& message, const juce::String& helpKey)
 {
-    for (const auto& message : zintolo::consumeTriggerRequests (processor.randomizeRequested,
-                                                                processor.mutateRequested,
-                                                                processor.getValueTreeState(),
-                                                                processor.getSceneStore()))
-        showInfo (message.text);
-
-    if (playButton.getToggleState() != processor.isStandalonePlaying())
-        playButton.setToggleState (processor.isStandalonePlaying(), juce::dontSendNotification);
+    view.showInfo (message, helpKey);
 }
 
-void ZintoloAudioProcessorEditor::showInfo (const juce::String& text)
+void ZintoloAudioProcessorEditor::showInfo (const juce::String& message)
 {
-    statusLabel.setText (text, juce::dontSendNotification);
+    view.showInfo (message, {});
+}
+
+zintolo::InlineDialog* ZintoloAudioProcessorEditor::openDialog (const juce::String& title, const juce::String& message)
+{
+    auto* dialog = new zintolo::InlineDialog (title, message);
+    addAndMakeVisible (dialog);
+    dialog->setBounds (getLocalBounds());
+    dialog->toFront (true);
+    return dialog;
+}
+
+void ZintoloAudioProcessorEditor::closeDialog (zintolo::InlineDialog* dialog)
+{
+    // Deleting a component also takes it out of its parent.
+    delete dialog;
+}
+
+//==============================================================================
+void ZintoloAudioProcessorEditor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    // May run on the audio thread: hand the change to the message thread, where the editor
+    // may already be gone.
+    if (parameterID != zintolo::ids::arpComplex)
+        return;
+
+    const bool expanded = newValue > 0.5f;
+    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<ZintoloAudioProcessorEditor> (this), expanded]
+    {
+        if (safeThis != nullptr)
+            safeThis->setExpandedGrid (expanded);
+    });
+}
+
+void ZintoloAudioProcessorEditor::setExpandedGrid (bool expanded)
+{
+    const int newBase = designHeightFor (expanded);
+    if (newBase == baseHeight)
+        return;
+
+    baseHeight = newBase;
+    const int w = getWidth();
+    setSizeLimits();
+    setSize (w, juce::roundToInt ((double) w / designWidth * baseHeight));
+    resized();
 }

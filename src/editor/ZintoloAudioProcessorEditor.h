@@ -1,15 +1,20 @@
 #pragma once
 
+#include "editor/MainView.h"
+#include "editor/ZintoloLookAndFeel.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class ZintoloAudioProcessor;
 
-// The plug-in window. For now a thin shell: the standalone transport (Play, tempo), Panic, a
-// status line and every parameter through JUCE's generic view. It also carries out the host's
-// randomize and mutate pulses, which wait for an open window.
+namespace zintolo { class InlineDialog; }
+
+// The plug-in window. It draws the main view on a fixed 828-wide canvas and scales it to the
+// window, letterboxing what the aspect ratio leaves over, and offers every view two services:
+// info-bar messages and dialogs laid over the whole window.
 class ZintoloAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                    private juce::Timer
+                                    private juce::AudioProcessorValueTreeState::Listener
 {
 public:
     explicit ZintoloAudioProcessorEditor (ZintoloAudioProcessor&);
@@ -18,16 +23,40 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    // Posts a one-line message with the help text of helpKey to the info bar.
+    void showInfo (const juce::String& message, const juce::String& helpKey);
+    void showInfo (const juce::String& message);
+
+    // Opens a dialog over the whole window. The caller adds fields and buttons and sets
+    // onResult; whoever handles the result removes and deletes the dialog (closeDialog).
+    zintolo::InlineDialog* openDialog (const juce::String& title, const juce::String& message);
+    static void closeDialog (zintolo::InlineDialog* dialog);
+
+    // Re-applies currentTheme to the look and feel and every view.
+    void applyTheme();
+
+    static constexpr int designWidth = 828;
+    static constexpr int compactHeight = 750;
+    static constexpr int expandedHeight = 830;
+    static constexpr int viewX = 12;
+    static constexpr int viewWidth = 804;
+
+    int getBaseHeight() const noexcept { return baseHeight; }
+    zintolo::MainView& getMainView() noexcept { return view; }
+    zintolo::ZintoloLookAndFeel& getZintoloLookAndFeel() noexcept { return lookAndFeel; }
+
+    // Applies a new design height ("arpcomplex" on or off), keeping the window's width.
+    void setExpandedGrid (bool expanded);
+
 private:
-    void timerCallback() override;
-    void showInfo (const juce::String& text);
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void setSizeLimits();
+    void selectThemeFromParameter();
 
     ZintoloAudioProcessor& processor;
-    juce::TextButton playButton { "Play" };
-    juce::TextButton panicButton { "Panic" };
-    juce::Slider tempoSlider;
-    juce::Label statusLabel;
-    juce::GenericAudioProcessorEditor parameterView;
+    int baseHeight = compactHeight;
+    zintolo::ZintoloLookAndFeel lookAndFeel;
+    zintolo::MainView view;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZintoloAudioProcessorEditor)
 };

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "editor/arp/ArpTab.h"
+#include "editor/arranger/ArrangerTab.h"
+#include "editor/settings/SettingsTab.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class ZintoloAudioProcessor;
+class ZintoloAudioProcessorEditor;
+
+namespace zintolo
+{
+    class InlineDialog;
+    class PresetLibrary;
+
+    // Everything inside the window, drawn on the 804-wide logical canvas: the header with the
+    // now-playing line, root and scale, and the preset bar; the three tabs; the info bar.
+    class MainView : public juce::Component,
+                     private juce::Timer
+    {
+    public:
+        MainView (ZintoloAudioProcessor&, ZintoloAudioProcessorEditor&);
+        ~MainView() override;
+
+        void paint (juce::Graphics&) override;
+        void resized() override;
+
+        // Info bar: the message plus " - " and the help text of helpKey. Dropped while the
+        // processor is in its quiet window after a load.
+        void showInfo (const juce::String& message, const juce::String& helpKey);
+        // The same message, posted after the quiet window that its own action opened.
+        void showInfoAfterQuietWindow (const juce::String& message, const juce::String& helpKey);
+        juce::String getInfoText() const { return infoText; }
+
+        // Re-reads the current theme's colours (labels, tabs) and repaints.
+        void refreshTheme();
+
+        // The root and scale combos show what the arranger's markers put in force under the
+        // playhead, without writing the parameters.
+        void syncRootScaleDisplay();
+
+        // Preset bar.
+        void refreshPresetMenu();
+        void updateSaveButton();
+        void openSaveDialog();
+        void selectPreviousPreset();
+        void selectNextPreset();
+
+        // The timer's steps, for the 20 ms tick and for tests.
+        void expireInfo (juce::int64 nowMs);
+        void updateNowPlaying();
+        void updateScaleEnablement();
+
+        static constexpr int headerHeight = 48;
+        static constexpr int footerHeight = 48;
+        static constexpr int tabBarDepth = 38;
+        static constexpr int infoDurationMs = 3000;
+        static constexpr int confirmationDelayMs = 250;
+        static constexpr const char* welcomeMessage = "Welcome to Zintolo. Let's have some fun!";
+
+        // Children, for tests and tools.
+        juce::ComboBox& getRootCombo() noexcept          { return rootCombo; }
+        juce::ComboBox& getScaleCombo() noexcept         { return scaleCombo; }
+        juce::ComboBox& getPresetCombo() noexcept        { return presetCombo; }
+        juce::TextButton& getSaveButton() noexcept       { return saveButton; }
+        juce::TextButton& getPreviousButton() noexcept   { return previousButton; }
+        juce::TextButton& getNextButton() noexcept       { return nextButton; }
+        juce::TextButton& getPlayButton() noexcept       { return playButton; }
+        juce::Label& getNowPlayingLabel() noexcept       { return nowPlayingLabel; }
+        juce::Label& getInfoLabel() noexcept             { return infoLabel; }
+        juce::TabbedComponent& getTabs() noexcept        { return tabs; }
+        bool hasPlayButton() const noexcept              { return withPlayButton; }
+        bool isRootScaleOverridden() const noexcept      { return rootScaleOverridden; }
+
+        ArpTab& getArpTab() noexcept                     { return arpTab; }
+        ArrangerTab& getArrangerTab() noexcept           { return arrangerTab; }
+        SettingsTab& getSettingsTab() noexcept           { return settingsTab; }
+
+    private:
+        void timerCallback() override;
+        void carryOutHostTriggers();
+
+        void setUpRootAndScale();
+        void setUpPresetBar();
+        void setUpPlayButton();
+        void setUpTabs();
+        void layOutHeader (juce::Rectangle<int> header);
+        void playSwitched();
+        void presetChosen();
+        void selectPresetId (int id, juce::NotificationType);
+        void handleSaveResult (int result, InlineDialog*, const juce::String& currentId, const juce::String& currentName, int index);
+        void confirmDelete (const juce::String& currentId, const juce::String& currentName, int index);
+        void reportFailedWrite (const juce::Result& writeResult, const juce::String& presetName);
+        int comboIdForPresetId (const juce::String& presetId) const;
+
+        ZintoloAudioProcessor& processor;
+        ZintoloAudioProcessorEditor& editor;
+        PresetLibrary& presetLibrary;
+
+        bool rootScaleOverridden = false;
+        juce::String infoText;
+        juce::int64 infoTime = 0;
+
+        juce::Label nowPlayingLabel;
+        juce::Label infoLabel;
+        juce::Label rootLabel, scaleLabel;
+        juce::ComboBox rootCombo, scaleCombo;
+        std::unique_ptr<juce::ComboBoxParameterAttachment> rootAttachment, scaleAttachment;
+
+        juce::Label presetsLabel;
+        juce::ComboBox presetCombo;
+        juce::TextButton saveButton { "Save" }, previousButton { "<" }, nextButton { ">" }, playButton { "Play" };
+        const bool withPlayButton;
+        bool ready = false;
+
+        ArpTab arpTab;
+        ArrangerTab arrangerTab;
+        SettingsTab settingsTab;
+        juce::TabbedComponent tabs { juce::TabbedButtonBar::TabsAtTop };
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainView)
+    };
+}

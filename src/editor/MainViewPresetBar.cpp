@@ -1,0 +1,259 @@
+#include "editor/MainView.h"
+
+#include "core/ZintoloAudioProcessor.h"
+#include "editor/ZintoloAudioProcessorEditor.h"
+#include "editor/ZintoloLookAndFeel.h"
+#include "editor/widgets/InlineDialog.h"
+#include "presets/PresetLibrary.h"
+
+// The preset bar's half of the main view: the preset list, stepping through it, and the
+// save, overwrite and delete dialogs.
+namespace zintolo
+{
+    namespace
+    {
+        enum SaveResult { cancelResult = 0, saveAsResult = 1, overwriteResult = 2, deleteResult = 3 };
+
+        juce::String quoted (const juce::String& name)
+        {
+            return "\"" + name + "\"";
+        }
+    }
+
+    void MainView::setUpPresetBar()
+    {
+        presetsLabel.setText ("Presets", juce::dontSendNotification);
+        presetsLabel.setJustificationType (juce::Justification::centredRight);
+        addAndMakeVisible (presetsLabel);
+
+        presetCombo.setTextWhenNothingSelected ("Preset");
+        presetCombo.setTextWhenNoChoicesAvailable ("Preset");
+        presetCombo.getProperties().set (ZintoloLookAndFeel::scrollToSelectedProperty, true);
+        presetCombo.setTitle ("Preset");
+        presetCombo.onChange = [this] { presetChosen(); };
+        addAndMakeVisible (presetCombo);
+
+        refreshPresetMenu();
+
+        // A new window shows "Default" until the user picks something; nothing is loaded.
+        if (presetCombo.getSelectedId() == 0)
+        {
+            const auto& presets = presetLibrary.getPresets();
+            for (size_t i = 0; i < presets.size(); ++i)
+                if (presets[i].factory && presets[i].name == "Default")
+                {
+                    presetCombo.setSelectedId ((int) i + 1, juce::dontSendNotification);
+                    break;
+                }
+        }
+        updateSaveButton();
+
+        previousButton.setTitle ("Previous preset");
+        nextButton.setTitle ("Next preset");
+        saveButton.setTitle ("Save preset");
+        previousButton.onClick = [this] { selectPreviousPreset(); };
+        nextButton.onClick = [this] { selectNextPreset(); };
+        saveButton.onClick = [this] { openSaveDialog(); };
+        for (auto* button : { &previousButton, &nextButton, &saveButton })
+            addAndMakeVisible (button);
+    }
+
+    void MainView::refreshPresetMenu()
+    {
+        const auto previousText = presetCombo.getText();
+        presetCombo.clear (juce::dontSendNotification);
+
+        const auto& presets = presetLibrary.getPresets();
+        const int numFactory = presetLibrary.getNumFactoryPresets();
+
+        if (numFactory > 0)
+        {
+            presetCombo.addSectionHeading ("System");
+            for (int i = 0; i < numFactory; ++i)
+                presetCombo.addItem (presets[(size_t) i].name, i + 1);
+        }
+
+        if ((int) presets.size() > numFactory)
+        {
+            presetCombo.addSeparator();
+            presetCombo.addSectionHeading ("User");
+            for (int i = numFactory; i < (int) presets.size(); ++i)
+                presetCombo.addItem (presets[(size_t) i].name, i + 1);
+        }
+
+        if (previousText.isNotEmpty() && previousText != "Preset")
+            for (size_t i = 0; i < presets.size(); ++i)
+                if (presets[i].name == previousText)
+                {
+                    presetCombo.setSelectedId ((int) i + 1, juce::dontSendNotification);
+                    break;
+                }
+
+        updateSaveButton();
+    }
+
+    void MainView::updateSaveButton()
+    {
+        const int index = presetCombo.getSelectedId() - 1;
+        const auto& presets = presetLibrary.getPresets();
+        const bool user = index >= 0 && index < (int) presets.size() && ! presets[(size_t) index].factory;
+        saveButton.setButtonText (user ? "Edit" : "Save");
+    }
+
+    void MainView::selectPreviousPreset()
+    {
+        const int n = presetLibrary.getNumPresets();
+        if (n == 0)
+            return;
+        const int id = presetCombo.getSelectedId();
+        selectPresetId (((n + (id <= 0 ? -1 : id - 2) % n) % n) + 1, juce::sendNotificationSync);
+    }
+
+    void MainView::selectNextPreset()
+    {
+        const int n = presetLibrary.getNumPresets();
+        if (n == 0)
+            return;
+        const int id = presetCombo.getSelectedId();
+        selectPresetId (((n + (id <= 0 ? 0 : id) % n) % n) + 1, juce::sendNotificationSync);
+    }
+
+    void MainView::selectPresetId (int id, juce::NotificationType notification)
+    {
+        presetCombo.setSelectedId (id, notification);
+    }
+
+    int MainView::comboIdForPresetId (const juce::String& presetId) const
+    {
+        const auto& presets = presetLibrary.getPresets();
+        for (size_t i = 0; i < presets.size(); ++i)
+            if (presets[i].id == presetId)
+                return (int) i + 1;
+        return 0;
+    }
+
+    void MainView::presetChosen()
+    {
+        updateSaveButton();
+        if (! ready)
+            return;
+
+        const int id = presetCombo.getSelectedId();
+        if (id > 0 && presetLibrary.loadPresetByIndex (id - 1))
+            showInfoAfterQuietWindow ("Preset loaded: " + quoted (presetLibrary.getPresets()[(size_t) id - 1].name), {});
+    }
+
+    //==============================================================================
+    void MainView::openSaveDialog()
+    {
+        const int index = presetCombo.getSelectedId() - 1;
+        const auto& presets = presetLibrary.getPresets();
+        const bool userPreset = index >= 0 && index < (int) presets.size() && ! presets[(size_t) index].factory;
+        const auto currentId = userPreset ? presets[(size_t) index].id : juce::String();
+        const auto currentName = userPreset ? presets[(size_t) index].name : juce::String();
+
+        auto* dialog = editor.openDialog ("Save Preset", "Name for the preset:");
+        dialog->addTextField ("name", currentName, "Preset name:");
+        dialog->addButton ("Save As", saveAsResult);
+        if (userPreset)
+        {
+            dialog->addButton ("Overwrite", overwriteResult);
+            dialog->addButton ("Delete", deleteResult);
+        }
+        dialog->addButton ("Cancel", cancelResult);
+
+        dialog->onResult = [safeThis = juce::Component::SafePointer<MainView> (this), currentId, currentName, index] (int result, InlineDialog* d)
+        {
+            if (safeThis != nullptr)
+                safeThis->handleSaveResult (result, d, currentId, currentName, index);
+            else
+                ZintoloAudioProcessorEditor::closeDialog (d);
+        };
+    }
+
+    void MainView::handleSaveResult (int result, InlineDialog* dialog, const juce::String& currentId,
+                                     const juce::String& currentName, int index)
+    {
+        if (result == cancelResult)
+        {
+            ZintoloAudioProcessorEditor::closeDialog (dialog);
+            return;
+        }
+
+        if (result == deleteResult)
+        {
+            ZintoloAudioProcessorEditor::closeDialog (dialog);
+            confirmDelete (currentId, currentName, index);
+            return;
+        }
+
+        const auto name = dialog->getTextValue ("name").trim();
+        if (name.isEmpty())
+            return;
+
+        auto writeResult = juce::Result::ok();
+        juce::String savedId;
+        if (result == saveAsResult)
+            savedId = presetLibrary.savePresetAs (name, &writeResult);
+        else if (result == overwriteResult && presetLibrary.overwritePreset (currentId, name, &writeResult))
+            savedId = currentId;
+
+        if (savedId.isEmpty())
+            return;
+
+        refreshPresetMenu();
+        selectPresetId (comboIdForPresetId (savedId), juce::dontSendNotification);
+        updateSaveButton();
+        showInfo ((result == saveAsResult ? "Preset saved: " : "Preset updated: ") + quoted (name), {});
+        ZintoloAudioProcessorEditor::closeDialog (dialog);
+
+        reportFailedWrite (writeResult, name);
+    }
+
+    void MainView::confirmDelete (const juce::String& currentId, const juce::String& currentName, int index)
+    {
+        auto* confirmation = editor.openDialog ("Are you sure?", quoted (currentName) + " will be permanently deleted.");
+        confirmation->setMessageEmphasis (true);
+        confirmation->addButton ("Delete", 1);
+        confirmation->setButtonColour (1, juce::Colour (0xffff0000));
+        confirmation->addButton ("Cancel", 0);
+
+        confirmation->onResult = [safeThis = juce::Component::SafePointer<MainView> (this), currentId, currentName, index] (int result, InlineDialog* d)
+        {
+            ZintoloAudioProcessorEditor::closeDialog (d);
+            if (result != 1 || safeThis == nullptr)
+                return;
+
+            auto& view = *safeThis;
+            auto writeResult = juce::Result::ok();
+            view.presetLibrary.deletePreset (currentId, &writeResult);
+            view.refreshPresetMenu();
+
+            // The entry that moved into the deleted one's place loads, or "Default" when the
+            // list ended there. Loading opens the quiet window, so the deletion is confirmed
+            // after it, like the load.
+            if (index < view.presetLibrary.getNumPresets())
+                view.selectPresetId (index + 1, juce::sendNotificationSync);
+            else
+                view.selectPresetId (view.comboIdForPresetId (PresetLibrary::defaultPresetId), juce::sendNotificationSync);
+
+            view.showInfoAfterQuietWindow ("Preset deleted: " + quoted (currentName), {});
+            view.reportFailedWrite (writeResult, currentName);
+        };
+    }
+
+    void MainView::reportFailedWrite (const juce::Result& writeResult, const juce::String& presetName)
+    {
+        if (writeResult.wasOk())
+            return;
+
+        // The list already holds the change; only the file on disk is behind. Say so plainly,
+        // in a dialog that stays until it is read.
+        auto* dialog = editor.openDialog ("Preset file not saved",
+                                          "The change to " + quoted (presetName) + " is kept only until Zintolo closes. "
+                                          + writeResult.getErrorMessage() + ". Check that the folder is writable, then save again.");
+        dialog->addButton ("OK", 1);
+        dialog->onResult = [] (int, InlineDialog* d) { ZintoloAudioProcessorEditor::closeDialog (d); };
+        showInfo ("Preset file not written: " + writeResult.getErrorMessage(), {});
+    }
+}
