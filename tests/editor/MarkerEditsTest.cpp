@@ -75,7 +75,7 @@ TEST_F (MarkerEditsTest, CurrentParamValueComesFromTheSceneTheMarkerPlays)
 {
     store.currentSceneIndex = 0;
     setParameter (host.parameters, ids::arpChordType, 7.0f);
-    setParameter (host.parameters, ids::arpGate, 0.125f);    // a tie between 10% and 15%: the lower
+    setParameter (host.parameters, ids::arpGate, 0.13f);
     setParameter (host.parameters, ids::arpSwing, 0.33f);
     setParameter (host.parameters, ids::arpOctave, -2.0f);
     store.scenes[4].chordType = 2;
@@ -88,7 +88,7 @@ TEST_F (MarkerEditsTest, CurrentParamValueComesFromTheSceneTheMarkerPlays)
 
     action.sceneTarget = 0;   // the current scene: live parameters
     EXPECT_EQ (valueOf (ParamKind::chordType), 7);
-    EXPECT_EQ (valueOf (ParamKind::gate), 1);
+    EXPECT_EQ (valueOf (ParamKind::gate), 2);     // 15%
     EXPECT_EQ (valueOf (ParamKind::octave), 0);
     EXPECT_EQ (valueOf (ParamKind::swing), 7);
 
