@@ -52,9 +52,9 @@ namespace zintolo
 
         // Read before the length attachment's first update, so that update changes nothing.
         geometry.bars = arrangementBars (parameters);
-        refreshFromParameters();
 
         setUpToolbar();
+        refreshFromParameters();
         setUpRollButtons();
         startTimerHz (20);
     }
@@ -194,7 +194,12 @@ namespace zintolo
             const auto chord = processor.getDisplayChord();
             rootPitchClass = chord.count > 0 ? ((chord.notes[0] % 12) + 12) % 12 : 0;
         }
-        geometry.bars = arrangementBars (parameters);
+
+        // A length the attachment has not reported yet (a host change waits for its async
+        // update) goes the attachment's way, so the layout and the marker editor follow too.
+        const auto bars = arrangementBars (parameters);
+        if (bars != geometry.bars)
+            lengthChanged ((float) (bars - 1));
     }
 
     void ArpRollView::lengthChanged (float value)

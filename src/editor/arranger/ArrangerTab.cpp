@@ -21,6 +21,7 @@ namespace zintolo
             rollView.repaint();
         };
         rollView.onLengthChanged = [this] {
+            markerEditor.setArrangementBars (rollView.getGeometry().bars);
             markerEditor.refreshRows();
             resized();
         };

@@ -22,8 +22,15 @@ namespace zintolo
         content.addAndMakeVisible (addButton);
         addButton.onClick = [this] { addMarker(); };
 
+        bars = arrangementBars (p.getValueTreeState());
+        scaleIndex = readInt (p.getValueTreeState(), ids::scale);
+        // The callback's value, not the raw parameter: listeners hear of a change before the
+        // raw value the tree hands out has caught up.
         scaleAttachment = std::make_unique<juce::ParameterAttachment> (
-            *p.getValueTreeState().getParameter (ids::scale), [this] (float) { refreshRows(); });
+            *p.getValueTreeState().getParameter (ids::scale), [this] (float v) {
+                scaleIndex = juce::roundToInt (v);
+                refreshRows();
+            });
         refreshRows();
     }
 
@@ -48,12 +55,12 @@ namespace zintolo
 
     int MarkerEditor::arrangementSteps() const
     {
-        return arrangementBars (processor.getValueTreeState()) * 16;
+        return bars * 16;
     }
 
     int MarkerEditor::scaleNoteCount() const
     {
-        return toneCount (readInt (processor.getValueTreeState(), ids::scale));
+        return toneCount (scaleIndex);
     }
 
     int MarkerEditor::getNumRows() const noexcept { return rows.size(); }

@@ -29,6 +29,10 @@ namespace zintolo
         void refreshRows();
         void refreshTheme();
 
+        // The arrangement length the rows work with. The tab passes on the roll view's length
+        // change, whose value is newer than the raw parameter while listeners are being told.
+        void setArrangementBars (int newBars) noexcept { bars = juce::jlimit (1, 16, newBars); }
+
         // Services for the rows.
         ZintoloAudioProcessor& getProcessor() noexcept { return processor; }
         void post (const InfoMessage& message);
@@ -56,6 +60,8 @@ namespace zintolo
         juce::Component content;
         juce::OwnedArray<MarkerRow> rows;
         juce::TextButton addButton { "+ Add marker" };
+        int bars = 4;
+        int scaleIndex = 0;
         std::unique_ptr<juce::ParameterAttachment> scaleAttachment;
 
         JUCE_DECLARE_WEAK_REFERENCEABLE (MarkerEditor)
