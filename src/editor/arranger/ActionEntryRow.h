@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/arranger/MarkerActionEdits.h"
+#include "editor/arranger/NamedToggleButton.h"
 #include "editor/widgets/FilledToggleButton.h"
 #include "editor/widgets/StepperControl.h"
 
@@ -24,7 +25,7 @@ namespace zintolo
         juce::Label numberBadge, startLabel, sceneLabel { {}, "Scene" }, degreeLabel { {}, "Degree" };
         StepperControl positionStepper, amountStepper;
         juce::ComboBox kindBox, sceneBox, degreeBox, paramBox, valueBox, unitBox;
-        FilledToggleButton continueButton { "Continue" };
+        NamedToggleButton continueButton { "Continue" };
         juce::TextButton plusButton { "+" }, minusButton { "-" }, removeButton { juce::String (juce::CharPointer_UTF8 ("\xc3\x97")) };
 
     private:

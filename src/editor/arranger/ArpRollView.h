@@ -2,6 +2,7 @@
 
 #include "editor/arranger/MarkerMouseEditing.h"
 #include "editor/arranger/MidiDragButton.h"
+#include "editor/arranger/NamedToggleButton.h"
 #include "editor/arranger/RollGeometry.h"
 #include "editor/widgets/FilledToggleButton.h"
 #include "editor/widgets/StepperControl.h"
@@ -61,7 +62,7 @@ namespace zintolo
         juce::ComboBox& getScopeBox() noexcept { return scopeBox; }
         StepperControl& getLengthStepper() noexcept { return lengthStepper; }
         juce::ComboBox& getPageBox() noexcept { return pageBox; }
-        FilledToggleButton& getFollowPitchButton() noexcept { return followPitchButton; }
+        NamedToggleButton& getFollowPitchButton() noexcept { return followPitchButton; }
         MidiDragButton& getDragButton() noexcept { return dragButton; }
 
         void paint (juce::Graphics&) override;
@@ -122,7 +123,7 @@ namespace zintolo
         juce::Label lengthLabel { {}, "Length" }, barsLabel { {}, "Bars" };
         StepperControl lengthStepper;
         juce::ComboBox pageBox;
-        FilledToggleButton followPitchButton { "Follow pitch" };
+        NamedToggleButton followPitchButton { "Follow pitch" };
         MidiDragButton dragButton;
 
         std::unique_ptr<juce::ButtonParameterAttachment> arrangerAttachment;

@@ -48,6 +48,8 @@ namespace zintolo
     {
         rollView.setArrangerShown (on);
         markerEditor.setEnabled (on);
+        // JUCE does not fade disabled components; the list shows it is out of play.
+        markerEditor.setAlpha (on ? 1.0f : 0.5f);
     }
 
     void ArrangerTab::refreshTheme()

@@ -61,6 +61,10 @@ void MidiDragButton::mouseUp (const juce::MouseEvent& e)
 void MidiDragButton::paint (juce::Graphics& g)
 {
     const auto& theme = *currentTheme;
+    // Disabled with the arranger: drawn faded like the other tools.
+    if (! isEnabled())
+        g.beginTransparencyLayer (0.4f);
+
     const juce::Rectangle<float> body (0.5f, 0.5f, juce::jmax (0.0f, (float) getWidth() - 1.0f),
                                        juce::jmax (0.0f, (float) getHeight() - 1.0f));
     g.setColour (isMouseOver() ? theme.accent : theme.panel);
@@ -70,5 +74,8 @@ void MidiDragButton::paint (juce::Graphics& g)
     g.setColour (theme.text);
     g.setFont (editorFont ((float) juce::jlimit (10, 14, getHeight() - 10)));
     g.drawText ("Drag MIDI", getLocalBounds(), juce::Justification::centred, true);
+
+    if (! isEnabled())
+        g.endTransparencyLayer();
 }
 }
