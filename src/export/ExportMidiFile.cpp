@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace zintolo
 {
@@ -29,7 +30,11 @@ namespace zintolo
 
         juce::MidiMessageSequence noteTrack (const RenderedPattern& pattern, double endTick)
         {
-            juce::MidiMessageSequence track;
+            // The events are ordered here and then appended, which gives the order that
+            // inserting them one by one would (time order, equal times in insertion order)
+            // without searching the sequence for every insertion.
+            std::vector<juce::MidiMessage> events;
+            events.reserve (pattern.notes.size() * 2 + pattern.controllers.size());
             for (const auto& n : pattern.notes)
             {
                 const auto note = juce::jlimit (0, 127, n.note);
@@ -37,19 +42,25 @@ namespace zintolo
                 const auto on = n.start * exportTicksPerStep;
                 // Notes running past the loop are cut at its end; nothing wraps round.
                 const auto off = std::min (endTick, (n.start + n.playLength) * exportTicksPerStep);
-                track.addEvent (at (juce::MidiMessage::noteOn (1, note, velocity), on));
-                track.addEvent (at (juce::MidiMessage::noteOff (1, note, (juce::uint8) 0), off));
+                events.push_back (at (juce::MidiMessage::noteOn (1, note, velocity), on));
+                events.push_back (at (juce::MidiMessage::noteOff (1, note, (juce::uint8) 0), off));
             }
 
             for (const auto& cc : pattern.controllers)
             {
                 const auto number = juce::jlimit (0, 127, cc.controller);
                 const auto value = std::min ((int) cc.value, 127);
-                track.addEvent (at (juce::MidiMessage::controllerEvent (1, number, value),
-                                    cc.position * exportTicksPerStep));
+                events.push_back (at (juce::MidiMessage::controllerEvent (1, number, value),
+                                      cc.position * exportTicksPerStep));
             }
 
-            track.sort();
+            std::stable_sort (events.begin(), events.end(), [] (const juce::MidiMessage& a, const juce::MidiMessage& b) {
+                return a.getTimeStamp() < b.getTimeStamp();
+            });
+
+            juce::MidiMessageSequence track;
+            for (const auto& e : events)
+                track.addEvent (e);
             track.updateMatchedPairs();
             track.addEvent (at (juce::MidiMessage::endOfTrack(), endTick));
             return track;
