@@ -278,3 +278,24 @@ TEST_F (DragButtonTest, SaveMidiFileFromTheMenuWritesTheChosenFile)
     EXPECT_TRUE (chosen.existsAsFile());
     EXPECT_TRUE (infoStartsWith ("Saved MIDI: section.mid"));
 }
+
+TEST_F (RollViewTest, AMarkerRevisionFromALoadRebuildsTheMarkerEditorOnTheNextTick)
+{
+    placeMarker (1, 16);
+    placeMarker (2, 32);
+    ASSERT_EQ (markerEditor->getNumRows(), 1);
+    ++store.markerRevision;
+    roll->tick();
+    EXPECT_EQ (markerEditor->getNumRows(), 3);
+}
+
+TEST_F (RollViewTest, RandomizeRebuildsTheArrangementAndTheRows)
+{
+    setBars (8);
+    roll->getRandomizeButton().triggerClick();
+    runMessageLoop (300);
+    int inside = 0;
+    for (const auto& m : store.markers)
+        inside += (m.enabled && m.stepPos < roll->getGeometry().bars * 16) ? 1 : 0;
+    EXPECT_EQ (markerEditor->getNumRows(), inside);
+}
