@@ -11,6 +11,7 @@ packages=(
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev
     libxrender-dev libgl1-mesa-dev libgtk-3-dev libcurl4-openssl-dev
     xvfb xauth sox midicsv
+    fonts-dejavu-core xdotool imagemagick
 )
 
 missing=()

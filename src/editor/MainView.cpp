@@ -233,9 +233,25 @@ namespace zintolo
 
     void MainView::showInfoAfterQuietWindow (const juce::String& message, const juce::String& helpKey)
     {
-        juce::Timer::callAfterDelay (confirmationDelayMs, [safeThis = juce::Component::SafePointer<MainView> (this), message, helpKey]
+        // Only the newest confirmation is shown: deleting a preset loads its neighbour, and
+        // the deletion, confirmed last, is what the user should read.
+        scheduleConfirmation (++confirmationSerial, message, helpKey, confirmationDelayMs);
+    }
+
+    void MainView::scheduleConfirmation (int serial, const juce::String& message, const juce::String& helpKey, int delayMs)
+    {
+        juce::Timer::callAfterDelay (delayMs, [safeThis = juce::Component::SafePointer<MainView> (this), serial, message, helpKey]
         {
-            if (safeThis != nullptr)
+            if (safeThis == nullptr || safeThis->confirmationSerial != serial)
+                return;
+
+            // JUCE timers may fire early by up to one timer-thread wait, which could land the
+            // confirmation inside the very quiet window it is meant to outlast.
+            const auto now = juce::Time::getMillisecondCounter();
+            const auto quietUntil = safeThis->processor.getSceneStore().feedbackQuietUntil.load();
+            if (now < quietUntil)
+                safeThis->scheduleConfirmation (serial, message, helpKey, (int) (quietUntil - now) + 10);
+            else
                 safeThis->showInfo (message, helpKey);
         });
     }

@@ -32,7 +32,8 @@ namespace zintolo
         // Info bar: the message plus " - " and the help text of helpKey. Dropped while the
         // processor is in its quiet window after a load.
         void showInfo (const juce::String& message, const juce::String& helpKey);
-        // The same message, posted after the quiet window that its own action opened.
+        // The same message, posted after the quiet window that its own action opened; a newer
+        // one replaces a confirmation still waiting.
         void showInfoAfterQuietWindow (const juce::String& message, const juce::String& helpKey);
         juce::String getInfoText() const { return infoText; }
 
@@ -83,6 +84,7 @@ namespace zintolo
     private:
         void timerCallback() override;
         void carryOutHostTriggers();
+        void scheduleConfirmation (int serial, const juce::String& message, const juce::String& helpKey, int delayMs);
 
         void setUpRootAndScale();
         void setUpPresetBar();
@@ -104,6 +106,7 @@ namespace zintolo
         bool rootScaleOverridden = false;
         juce::String infoText;
         juce::int64 infoTime = 0;
+        int confirmationSerial = 0;
 
         juce::Label nowPlayingLabel;
         juce::Label infoLabel;

@@ -215,8 +215,11 @@ namespace zintolo
         g.setColour (theme.isDark ? theme.controlOutline : theme.panelOutline);
         g.strokePath (shape, juce::PathStrokeType (1.0f));
 
-        g.setColour (theme.text);
-        g.setFont (getTabButtonFont (button, 0.0f));
+        // In the light theme the front tab and the others are both white, so the front
+        // tab's name is what marks it: accent-coloured and bold, in both themes alike.
+        const bool front = button.isFrontTab();
+        g.setColour (front ? theme.accent : theme.text);
+        g.setFont (front ? boldEditorFont (standardFontHeight) : getTabButtonFont (button, 0.0f));
         g.drawText (button.getButtonText(), shape.getBounds().toNearestInt(), juce::Justification::centred, false);
     }
 

@@ -56,6 +56,7 @@ namespace zintolo
 
         field->label.setText (labelText, juce::dontSendNotification);
         field->label.setColour (juce::Label::textColourId, theme.text.withAlpha (0.85f));
+        field->label.setBorderSize ({});   // its text lines up with the field below
         addAndMakeVisible (field->label);
 
         auto& editor = field->editor;

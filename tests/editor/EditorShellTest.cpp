@@ -1,0 +1,150 @@
+#include "editor/EditorFixture.h"
+
+#include "core/ParameterIds.h"
+#include "editor/Theme.h"
+
+using namespace zintolo;
+using namespace zintolo::testing;
+
+TEST_F (EditorTest, OpensAtTheDesignSizeWithLimits)
+{
+    EXPECT_EQ (editor->getWidth(), 786);
+    EXPECT_EQ (editor->getHeight(), 712);
+    EXPECT_EQ (editor->getBaseHeight(), 750);
+
+    auto* constrainer = editor->getConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+    EXPECT_EQ (constrainer->getMinimumWidth(), 621);
+    EXPECT_EQ (constrainer->getMaximumWidth(), 1656);
+    EXPECT_EQ (constrainer->getMinimumHeight(), 562);
+    EXPECT_EQ (constrainer->getMaximumHeight(), 1500);
+    EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), 828.0 / 750.0);
+}
+
+TEST_F (EditorTest, ExpandedGridSwitchesTheHeightThroughAMessage)
+{
+    editor->setSize (828, 750);
+    setParameter (processor->getValueTreeState(), ids::arpComplex, 1.0f);
+    EXPECT_EQ (editor->getHeight(), 750);   // the change arrives as a message
+    pumpMessages (50);
+
+    EXPECT_EQ (editor->getBaseHeight(), 830);
+    EXPECT_EQ (editor->getWidth(), 828);
+    EXPECT_EQ (editor->getHeight(), 830);
+    EXPECT_DOUBLE_EQ (editor->getConstrainer()->getFixedAspectRatio(), 828.0 / 830.0);
+    EXPECT_EQ (editor->getConstrainer()->getMaximumHeight(), 1660);
+    EXPECT_EQ (view().getHeight(), 830);
+
+    // Turning it on again changes nothing, even after the user resized the window.
+    editor->setSize (1000, 500);
+    editor->setExpandedGrid (true);
+    EXPECT_EQ (editor->getHeight(), 500);
+
+    editor->setExpandedGrid (false);
+    EXPECT_EQ (editor->getHeight(), 906);   // 1000 / 828 * 750, rounded
+}
+
+TEST_F (EditorTest, ASizeChangeMessageForAClosedEditorDoesNothing)
+{
+    setParameter (processor->getValueTreeState(), ids::arpComplex, 1.0f);
+    editor.reset();
+    pumpMessages (50);
+    SUCCEED();
+}
+
+TEST_F (EditorTest, ScalesTheCanvasAndLetterboxesTheRest)
+{
+    struct Case { int w, h; float scale, left, top; };
+    const Case cases[] = {
+        { 828, 750, 1.0f, 12.0f, 0.0f },
+        { 1656, 1500, 2.0f, 24.0f, 0.0f },
+        { 1656, 900, 1.2f, (1656.0f - 828.0f * 1.2f) / 2.0f + 12.0f * 1.2f, 0.0f },   // wide: bars left and right
+        { 621, 900, 0.75f, 9.0f, (900.0f - 750.0f * 0.75f) / 2.0f },                  // tall: bars above and below
+    };
+
+    for (const auto& c : cases)
+    {
+        editor->setSize (c.w, c.h);
+        const auto area = editor->getLocalArea (&view(), view().getLocalBounds().toFloat());
+        EXPECT_NEAR (area.getX(), c.left, 0.01f) << c.w << "x" << c.h;
+        EXPECT_NEAR (area.getY(), c.top, 0.01f) << c.w << "x" << c.h;
+        EXPECT_NEAR (area.getWidth(), 804.0f * c.scale, 0.01f) << c.w << "x" << c.h;
+        EXPECT_NEAR (area.getHeight(), 750.0f * c.scale, 0.01f) << c.w << "x" << c.h;
+    }
+}
+
+TEST_F (EditorTest, DialogsCoverTheWholeWindowAndCloseWithTheEditor)
+{
+    editor->setSize (1656, 900);
+    auto* dialog = editor->openDialog ("Title", "Message");
+    EXPECT_EQ (dialog->getParentComponent(), editor.get());
+    EXPECT_EQ (dialog->getBounds(), editor->getLocalBounds());
+
+    editor->setSize (828, 750);
+    EXPECT_EQ (dialog->getBounds(), editor->getLocalBounds());
+    // Left open: the editor deletes it (the leak detector would complain otherwise).
+}
+
+TEST_F (EditorTest, ThemeParameterSelectsTheTheme)
+{
+    // Only index 1 is dark; anything else, out of range included, is light.
+    EXPECT_TRUE (themeForIndex (1).isDark);
+    for (int index : { 0, 2, -1 })
+        EXPECT_FALSE (themeForIndex (index).isDark) << index;
+
+    for (auto [value, dark] : { std::pair { 0.0f, false }, { 1.0f, true } })
+    {
+        setParameter (processor->getValueTreeState(), ids::theme, value);
+        editor.reset (dynamic_cast<ZintoloAudioProcessorEditor*> (processor->createEditor()));
+        EXPECT_EQ (currentTheme->isDark, dark) << value;
+        EXPECT_EQ (editor->getZintoloLookAndFeel().findColour (juce::Label::textColourId), currentTheme->text);
+        EXPECT_EQ (view().getNowPlayingLabel().findColour (juce::Label::textColourId), currentTheme->accent);
+    }
+}
+
+TEST_F (EditorTest, PluginHeaderHasNoPlayButton)
+{
+    EXPECT_FALSE (view().hasPlayButton());
+    EXPECT_FALSE (view().getPlayButton().isVisible());
+    EXPECT_EQ (view().getNowPlayingLabel().getX(), 22);
+}
+
+TEST_F (EditorTest, StandalonePlayButtonStartsAndStops)
+{
+    open (true);
+    ASSERT_TRUE (view().hasPlayButton());
+    EXPECT_EQ (view().getPlayButton().getBounds(), juce::Rectangle<int> (22, 15, 48, 26));
+    EXPECT_EQ (view().getNowPlayingLabel().getX(), 22 + 60);
+
+    view().getPlayButton().triggerClick();
+    pumpMessages (20);
+    EXPECT_TRUE (processor->isStandalonePlaying());
+    EXPECT_EQ (view().getPlayButton().getButtonText(), "Stop");
+    EXPECT_EQ (view().getInfoText(), "Play: On - Starts and stops the Standalone's internal playhead. No effect in plugin builds.");
+
+    view().getPlayButton().triggerClick();
+    pumpMessages (20);
+    EXPECT_FALSE (processor->isStandalonePlaying());
+    EXPECT_EQ (view().getPlayButton().getButtonText(), "Play");
+}
+
+TEST_F (EditorTest, EveryControlHasAnAccessibleTitle)
+{
+    open (true);
+    editor->openDialog ("Save Preset", "Name:")->addTextField ("name", "", "Preset name:");
+
+    std::function<void (juce::Component&)> check = [&] (juce::Component& c)
+    {
+        const bool interactive = dynamic_cast<juce::Button*> (&c) != nullptr || dynamic_cast<juce::ComboBox*> (&c) != nullptr
+                              || dynamic_cast<juce::TextEditor*> (&c) != nullptr || dynamic_cast<juce::Slider*> (&c) != nullptr;
+        // Screen readers announce the title (the accessibility handlers need a window, so
+        // without a display the title itself is checked).
+        if (interactive && c.isVisible())
+        {
+            EXPECT_TRUE (c.getTitle().isNotEmpty()) << typeid (c).name() << " " << c.getName();
+        }
+        for (auto* child : c.getChildren())
+            check (*child);
+    };
+    check (*editor);
+}

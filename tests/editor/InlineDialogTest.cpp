@@ -1,0 +1,104 @@
+#include "editor/EditorFixture.h"
+
+#include "editor/widgets/InlineDialog.h"
+
+using namespace zintolo;
+using namespace zintolo::testing;
+
+namespace
+{
+    // A dialog on a plain parent of a given size, recording every result it reports.
+    struct DialogRig
+    {
+        explicit DialogRig (const juce::String& message, int width = 800, int height = 600)
+            : dialog (new InlineDialog ("Title", message))
+        {
+            parent.setSize (width, height);
+            dialog->onResult = [this] (int r, InlineDialog*) { results.push_back (r); };
+        }
+
+        void show() { parent.addAndMakeVisible (*dialog); }
+
+        juce::Component parent;
+        std::unique_ptr<InlineDialog> dialog;
+        std::vector<int> results;
+    };
+}
+
+TEST (InlineDialog, LaysOutPanelFieldsAndButtons)
+{
+    DialogRig noMessage ("");
+    noMessage.dialog->addTextField ("name", "x", "Name:");
+    noMessage.dialog->addButton ("OK", 1);
+    noMessage.show();
+
+    const auto panel = noMessage.dialog->getPanelBounds();
+    EXPECT_EQ (noMessage.dialog->getBounds(), noMessage.parent.getLocalBounds());
+    EXPECT_EQ (panel.getWidth(), InlineDialog::panelWidth);
+    EXPECT_EQ (panel.getX(), 400 - 195);
+    EXPECT_EQ (panel.getHeight(), 46 + 52 + 44);
+    EXPECT_EQ (panel.getY(), (600 - panel.getHeight()) / 2);
+    // Without a message the field starts 46 px below the panel top; its editor 18 px lower.
+    EXPECT_EQ (noMessage.dialog->findTextEditor ("name")->getBounds(),
+               juce::Rectangle<int> (panel.getX() + 16, panel.getY() + 46 + 18, 358, 28));
+    // One button is centred.
+    EXPECT_EQ (noMessage.dialog->findButton (1)->getBounds(),
+               juce::Rectangle<int> (panel.getX() + 155, panel.getBottom() - 44, 80, 28));
+
+    DialogRig fourButtons ("A message long enough to need a second line when it is wrapped at the width of the panel.");
+    for (auto [text, result] : { std::pair { "Save As", 1 }, { "Overwrite", 2 }, { "Delete", 3 }, { "Cancel", 0 } })
+        fourButtons.dialog->addButton (text, result);
+    fourButtons.show();
+
+    const auto p = fourButtons.dialog->getPanelBounds();
+    const auto first = fourButtons.dialog->findButton (1)->getBounds();
+    const auto last = fourButtons.dialog->findButton (0)->getBounds();
+    EXPECT_EQ (last.getRight() - first.getX(), 350);
+    EXPECT_EQ (p.getRight() - last.getRight(), 16);
+    // Message without fields: the buttons sit 20 px below the message block.
+    const int messageHeight = p.getHeight() - 46 - 20 - 44;
+    EXPECT_GE (messageHeight, 30);   // two lines at least
+    EXPECT_EQ (first.getY(), p.getY() + 46 + messageHeight + 20);
+}
+
+TEST (InlineDialog, AnswersKeysClicksAndButtons)
+{
+    DialogRig rig ("Question?");
+    rig.dialog->addTextField ("name", "first", "Name:");
+    rig.dialog->addTextField ("name", "second", "Again:");
+    rig.dialog->addButton ("Go", 7);
+    rig.dialog->addButton ("Cancel", 0);
+    rig.show();
+
+    EXPECT_EQ (rig.dialog->getTextValue ("name"), "first");
+    EXPECT_EQ (rig.dialog->getTextValue ("missing"), "");
+
+    EXPECT_TRUE (rig.dialog->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_TRUE (rig.dialog->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_FALSE (rig.dialog->keyPressed (juce::KeyPress ('a')));
+
+    // A press outside the panel cancels; inside it does nothing.
+    const auto panel = rig.dialog->getPanelBounds().toFloat();
+    rig.dialog->mouseDown (mouseEventAt (*rig.dialog, { 5.0f, 5.0f }));
+    rig.dialog->mouseDown (mouseEventAt (*rig.dialog, panel.getCentre()));
+
+    // Return and Escape typed into a field reach the dialog as well.
+    auto* field = rig.dialog->findTextEditor ("name");
+    field->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    field->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    pumpMessages (50);
+
+    rig.dialog->findButton (0)->triggerClick();
+    pumpMessages (50);
+
+    EXPECT_EQ (rig.results, (std::vector<int> { 0, 7, 0, 7, 0, 0 }));
+}
+
+TEST (InlineDialog, ReturnWithoutButtonsOrHandlerIsNotConsumed)
+{
+    InlineDialog bare ("Title", "");
+    EXPECT_FALSE (bare.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    bare.addButton ("OK", 1);
+    EXPECT_FALSE (bare.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));   // no onResult
+    EXPECT_TRUE (bare.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+}

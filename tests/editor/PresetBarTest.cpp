@@ -1,0 +1,176 @@
+#include "editor/EditorFixture.h"
+
+#include "presets/PresetLibrary.h"
+
+using namespace zintolo;
+using namespace zintolo::testing;
+
+namespace
+{
+    class PresetBarTest : public EditorTest
+    {
+    protected:
+        PresetLibrary& library() { return processor->getPresetLibrary(); }
+        juce::ComboBox& combo() { return view().getPresetCombo(); }
+        juce::String selectedName() { return combo().getText(); }
+
+        // Types a name into the open Save Preset dialog and presses one of its buttons.
+        void answerSaveDialog (const juce::String& name, int result)
+        {
+            auto* dialog = topDialog();
+            ASSERT_NE (dialog, nullptr);
+            dialog->findTextEditor ("name")->setText (name, false);
+            dialog->sendResult (result);
+        }
+
+        juce::String saveAs (const juce::String& name)
+        {
+            view().openSaveDialog();
+            answerSaveDialog (name, 1);
+            return library().getPresets()[(size_t) combo().getSelectedId() - 1].id;
+        }
+
+        std::vector<juce::String> buttonTexts (InlineDialog& dialog)
+        {
+            std::vector<juce::String> texts;
+            for (auto* child : dialog.getChildren())
+                if (auto* b = dynamic_cast<juce::TextButton*> (child))
+                    texts.push_back (b->getButtonText());
+            return texts;
+        }
+    };
+}
+
+TEST_F (PresetBarTest, ListsSystemAndUserSectionsAndStartsOnDefault)
+{
+    const int factory = library().getNumFactoryPresets();
+    ASSERT_GT (factory, 1);
+    EXPECT_EQ (selectedName(), "Default");
+    EXPECT_EQ (combo().getNumItems(), factory);
+    EXPECT_EQ (view().getSaveButton().getButtonText(), "Save");
+
+    saveAs ("Mine");
+    EXPECT_EQ (combo().getNumItems(), factory + 1);
+    EXPECT_EQ (combo().getItemText (factory), "Mine");
+    EXPECT_EQ (combo().getItemId (factory), factory + 1);
+}
+
+TEST_F (PresetBarTest, PreviousAndNextWrapAround)
+{
+    const int n = library().getNumPresets();
+    struct Case { int selected; bool next; int expected; };
+    for (auto c : { Case { 0, false, n }, Case { 0, true, 1 }, Case { n, true, 1 }, Case { 1, false, n }, Case { 3, true, 4 }, Case { 3, false, 2 } })
+    {
+        combo().setSelectedId (c.selected, juce::dontSendNotification);
+        if (c.next)
+            view().selectNextPreset();
+        else
+            view().selectPreviousPreset();
+        EXPECT_EQ (combo().getSelectedId(), c.expected) << c.selected << (c.next ? " >" : " <");
+    }
+}
+
+TEST_F (PresetBarTest, NextLoadsThePresetAndConfirmsAfterTheQuietWindow)
+{
+    combo().setSelectedId (1, juce::dontSendNotification);
+    view().getNextButton().triggerClick();
+    pumpMessages (20);
+
+    const auto& entry = library().getPresets()[1];
+    EXPECT_EQ (selectedName(), entry.name);
+    EXPECT_NE (view().getInfoText(), "Preset loaded: \"" + entry.name + "\"");   // the load's own burst is quiet
+    const auto expected = "Preset loaded: \"" + entry.name + "\"";
+    EXPECT_TRUE (pumpUntil ([&] { return view().getInfoText() == expected; })) << view().getInfoText();
+}
+
+TEST_F (PresetBarTest, SaveDialogForAFactoryPresetOffersOnlySaveAs)
+{
+    view().getSaveButton().triggerClick();
+    pumpMessages (20);
+    auto* dialog = topDialog();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (buttonTexts (*dialog), (std::vector<juce::String> { "Save As", "Cancel" }));
+    EXPECT_EQ (dialog->getTextValue ("name"), "");
+
+    // An empty or all-space name keeps the dialog open; Cancel closes it.
+    answerSaveDialog ("   ", 1);
+    EXPECT_EQ (openDialogs().size(), 1u);
+    dialog->sendResult (0);
+    EXPECT_TRUE (openDialogs().empty());
+    EXPECT_EQ (library().getNumPresets(), library().getNumFactoryPresets());
+}
+
+TEST_F (PresetBarTest, SaveOverwriteAndDeleteAUserPreset)
+{
+    const auto id = saveAs ("  Night Drive ");
+    EXPECT_TRUE (openDialogs().empty());
+    EXPECT_EQ (selectedName(), "Night Drive");
+    EXPECT_EQ (view().getSaveButton().getButtonText(), "Edit");
+    EXPECT_EQ (view().getInfoText(), "Preset saved: \"Night Drive\"");
+    EXPECT_TRUE (library().getUserFile().loadFileAsString().contains ("Night Drive"));
+
+    const int position = combo().getSelectedId();
+    view().openSaveDialog();
+    auto* dialog = topDialog();
+    EXPECT_EQ (buttonTexts (*dialog), (std::vector<juce::String> { "Save As", "Overwrite", "Delete", "Cancel" }));
+    EXPECT_EQ (dialog->getTextValue ("name"), "Night Drive");
+    answerSaveDialog ("Day Drive", 2);
+    EXPECT_EQ (combo().getSelectedId(), position);
+    EXPECT_EQ (library().getPresets()[(size_t) position - 1].id, id);
+    EXPECT_EQ (selectedName(), "Day Drive");
+    EXPECT_EQ (view().getInfoText(), "Preset updated: \"Day Drive\"");
+
+    // Delete asks first; Cancel keeps the preset.
+    view().openSaveDialog();
+    topDialog()->sendResult (3);
+    auto* confirmation = topDialog();
+    ASSERT_NE (confirmation, nullptr);
+    EXPECT_EQ (confirmation->getTitle(), "Are you sure?");
+    EXPECT_EQ (confirmation->getDescription(), "\"Day Drive\" will be permanently deleted.");
+    EXPECT_EQ (confirmation->findButton (1)->findColour (juce::TextButton::textColourOffId), juce::Colour (0xffff0000));
+    confirmation->sendResult (0);
+    EXPECT_TRUE (openDialogs().empty());
+    EXPECT_EQ (library().getNumPresets(), library().getNumFactoryPresets() + 1);
+
+    // Deleting the last entry selects and loads "Default".
+    view().openSaveDialog();
+    topDialog()->sendResult (3);
+    topDialog()->sendResult (1);
+    EXPECT_TRUE (openDialogs().empty());
+    EXPECT_EQ (library().getNumPresets(), library().getNumFactoryPresets());
+    EXPECT_EQ (selectedName(), "Default");
+    EXPECT_EQ (view().getSaveButton().getButtonText(), "Save");
+    // The deletion's confirmation replaces the load's.
+    EXPECT_TRUE (pumpUntil ([&] { return view().getInfoText() == "Preset deleted: \"Day Drive\""; })) << view().getInfoText();
+}
+
+TEST_F (PresetBarTest, DeletingAnEntryLoadsTheOneThatFollows)
+{
+    saveAs ("First");
+    saveAs ("Second");
+    combo().setSelectedId (library().getNumFactoryPresets() + 1, juce::dontSendNotification);
+    ASSERT_EQ (selectedName(), "First");
+
+    view().openSaveDialog();
+    topDialog()->sendResult (3);
+    topDialog()->sendResult (1);
+    EXPECT_EQ (selectedName(), "Second");
+    EXPECT_EQ (view().getSaveButton().getButtonText(), "Edit");
+}
+
+TEST_F (PresetBarTest, AFailedWriteIsReportedAndTheEntryKept)
+{
+    // A folder where the preset file should be makes every write fail.
+    ASSERT_TRUE (library().getUserFile().getChildFile ("blocker").create().wasOk());
+
+    saveAs ("Unwritten");
+    EXPECT_EQ (selectedName(), "Unwritten");
+    EXPECT_TRUE (view().getInfoText().startsWith ("Preset file not written")) << view().getInfoText();
+
+    auto* report = topDialog();
+    ASSERT_NE (report, nullptr);
+    EXPECT_EQ (report->getTitle(), "Preset file not saved");
+    EXPECT_TRUE (report->getDescription().contains ("\"Unwritten\" is kept only until Zintolo closes"));
+    report->sendResult (1);
+    EXPECT_TRUE (openDialogs().empty());
+}

@@ -1,0 +1,150 @@
+// zintolo-screenshots OUTDIR
+//     Writes <tab>-<theme>-<size>.png for every tab, both themes, the smallest and largest
+//     window sizes, and dialog-<theme>.png with the Save Preset dialog open.
+// zintolo-screenshots --e2e-reference OUTDIR
+//     Writes before.png (a fresh standalone window) and after.png (after Arranger, Settings,
+//     ">" and Play), both at the standalone app's opening size, and regions.txt with the
+//     bounds of the controls the end-to-end test clicks and compares, in window pixels.
+
+#include "core/ParameterAccess.h"
+#include "core/ParameterIds.h"
+#include "core/ZintoloAudioProcessor.h"
+#include "editor/Theme.h"
+#include "editor/ZintoloAudioProcessorEditor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+namespace
+{
+    struct Session
+    {
+        explicit Session (bool dark)
+        {
+            juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+            processor = std::make_unique<ZintoloAudioProcessor>();
+            juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+            zintolo::setParameter (processor->getValueTreeState(), zintolo::ids::theme, dark ? 1.0f : 0.0f);
+            editor.reset (dynamic_cast<ZintoloAudioProcessorEditor*> (processor->createEditor()));
+            processor->getSceneStore().feedbackQuietUntil.store (0);
+        }
+
+        ~Session()
+        {
+            editor.reset();
+            processor.reset();
+        }
+
+        std::unique_ptr<ZintoloAudioProcessor> processor;
+        std::unique_ptr<ZintoloAudioProcessorEditor> editor;
+    };
+
+    bool writePng (juce::Component& c, const juce::File& file)
+    {
+        const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat png;
+        const bool ok = out.openedOk() && png.writeImageToStream (image, out);
+        std::cout << (ok ? "wrote " : "FAILED ") << file.getFullPathName() << "\n";
+        return ok;
+    }
+
+    void pump (int ms)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+    }
+
+    int writeGallery (const juce::File& dir)
+    {
+        bool ok = true;
+        const char* tabNames[] = { "arp", "arranger", "settings" };
+        const std::pair<const char*, juce::Point<int>> sizes[] = { { "smallest", { 621, 562 } }, { "largest", { 1656, 1500 } } };
+
+        for (bool dark : { false, true })
+        {
+            const juce::String theme = dark ? "dark" : "light";
+            Session s (dark);
+            auto& view = s.editor->getMainView();
+            s.editor->showInfo ("Gate: 50%", "arpgate");
+
+            for (const auto& [sizeName, size] : sizes)
+            {
+                s.editor->setSize (size.x, size.y);
+                for (int tab = 0; tab < 3; ++tab)
+                {
+                    view.getTabs().setCurrentTabIndex (tab);
+                    ok &= writePng (*s.editor, dir.getChildFile (juce::String (tabNames[tab]) + "-" + theme + "-" + sizeName + ".png"));
+                }
+            }
+
+            s.editor->setSize (786, 712);
+            view.getTabs().setCurrentTabIndex (0);
+            view.openSaveDialog();
+            pump (20);
+            ok &= writePng (*s.editor, dir.getChildFile ("dialog-" + theme + ".png"));
+        }
+        return ok ? 0 : 1;
+    }
+
+    juce::String regionLine (const char* name, ZintoloAudioProcessorEditor& editor, juce::Component& c)
+    {
+        const auto r = editor.getLocalArea (&c, c.getLocalBounds()).getSmallestIntegerContainer();
+        return juce::String (name) + " " + juce::String (r.getX()) + " " + juce::String (r.getY()) + " "
+             + juce::String (r.getWidth()) + " " + juce::String (r.getHeight()) + "\n";
+    }
+
+    int writeEndToEndReference (const juce::File& dir)
+    {
+        Session s (true);
+        auto& editor = *s.editor;
+        auto& view = editor.getMainView();
+        bool ok = writePng (editor, dir.getChildFile ("before.png"));
+
+        auto& bar = view.getTabs().getTabbedButtonBar();
+        juce::String regions;
+        regions << "window " << editor.getWidth() << " " << editor.getHeight() << "\n";
+        regions << regionLine ("arranger", editor, *bar.getTabButton (1));
+        regions << regionLine ("settings", editor, *bar.getTabButton (2));
+        regions << regionLine ("next", editor, view.getNextButton());
+        regions << regionLine ("preset", editor, view.getPresetCombo());
+        regions << regionLine ("play", editor, view.getPlayButton());
+        ok &= dir.getChildFile ("regions.txt").replaceWithText (regions, false, false, "\n");
+
+        view.getTabs().setCurrentTabIndex (2);
+        view.selectNextPreset();
+        view.getPlayButton().setToggleState (true, juce::sendNotificationSync);
+        pump (20);
+        ok &= writePng (editor, dir.getChildFile ("after.png"));
+        return ok ? 0 : 1;
+    }
+}
+
+int main (int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::cerr << "usage: zintolo-screenshots [--e2e-reference] OUTDIR\n";
+        return 2;
+    }
+
+    const bool reference = juce::String (argv[1]) == "--e2e-reference";
+    const juce::File dir = juce::File::getCurrentWorkingDirectory().getChildFile (argv[reference ? 2 : 1]);
+    dir.createDirectory();
+
+    // Presets and settings of this run stay out of the user's folder.
+    const auto userData = juce::File::createTempFile ("zintolo-screenshots");
+    userData.createDirectory();
+    setenv ("ZINTOLO_USER_DATA_DIR", userData.getFullPathName().toRawUTF8(), 1);
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juceInit;
+        result = reference ? writeEndToEndReference (dir) : writeGallery (dir);
+    }
+    userData.deleteRecursively();
+    return result;
+}
