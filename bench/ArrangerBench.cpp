@@ -7,9 +7,9 @@
 
 using namespace zintolo;
 
-// One full repaint of the roll view (toolbar included) showing the first page of a 16-bar
-// arrangement of a six-note chord over four octaves.
-static void BM_RollViewRepaintSixteenBars (benchmark::State& state)
+// One repaint of the roll view showing the first page of a 16-bar arrangement of a six-note
+// chord over four octaves: the roll alone, or with the toolbar's widgets on top.
+static void rollViewRepaint (benchmark::State& state, bool withChildren)
 {
     ZintoloAudioProcessor processor;
     auto& parameters = processor.getValueTreeState();
@@ -28,7 +28,10 @@ static void BM_RollViewRepaintSixteenBars (benchmark::State& state)
     for (auto _ : state)
     {
         juce::Graphics g (image);
-        roll.paintEntireComponent (g, false);
+        if (withChildren)
+            roll.paintEntireComponent (g, false);
+        else
+            roll.paint (g);
         benchmark::ClobberMemory();
     }
 
@@ -36,4 +39,7 @@ static void BM_RollViewRepaintSixteenBars (benchmark::State& state)
     state.counters["notes"] = pattern != nullptr ? (double) pattern->notes.size() : 0.0;
     state.counters["width"] = roll.getWidth();
 }
+static void BM_RollViewRepaintSixteenBars (benchmark::State& state)            { rollViewRepaint (state, false); }
+static void BM_RollViewRepaintSixteenBarsWithToolbar (benchmark::State& state) { rollViewRepaint (state, true); }
 BENCHMARK (BM_RollViewRepaintSixteenBars)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_RollViewRepaintSixteenBarsWithToolbar)->Unit (benchmark::kMillisecond);

@@ -11,6 +11,7 @@
 #include "generation/ArrangementOperations.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace zintolo
@@ -489,6 +490,18 @@ namespace zintolo
         const auto dark = currentTheme->isDark;
         const auto gridRight = (double) grid.getRight();
 
+        // Notes share a handful of colours (octave shades and the two bass greys), so they are
+        // gathered into one path per colour and filled in one go each.
+        std::array<std::pair<juce::Colour, juce::Path>, 9> batches;
+        size_t used = 0;
+        const auto pathFor = [&] (juce::Colour c) -> juce::Path& {
+            for (size_t i = 0; i < used; ++i)
+                if (batches[i].first == c)
+                    return batches[i].second;
+            batches[used].first = c;
+            return batches[used++].second;
+        };
+
         // Notes are sorted by start, so the page's notes form one run.
         const auto begin = std::lower_bound (pattern.notes.begin(), pattern.notes.end(), (double) first,
                                              [] (const PatternNote& n, double s) { return std::floor (n.start) < s; });
@@ -504,8 +517,13 @@ namespace zintolo
             const auto y = (11 - rollRowOf (it->note, rootPitchClass)) * rowHeight + grid.getY() + 1.0;
             const auto w = juce::jmin (juce::jmax (it->displayLength * stepWidth - 2.0, 2.0), juce::jmax (gridRight - x, 2.0));
             const auto h = juce::jmax (rowHeight - 2.0, 2.0);
-            g.setColour (rollNoteColour (*it, dark));
-            g.fillRoundedRectangle ((float) x, (float) y, (float) w, (float) h, 2.0f);
+            pathFor (rollNoteColour (*it, dark)).addRoundedRectangle ((float) x, (float) y, (float) w, (float) h, 2.0f);
+        }
+
+        for (size_t i = 0; i < used; ++i)
+        {
+            g.setColour (batches[i].first);
+            g.fillPath (batches[i].second);
         }
     }
 
