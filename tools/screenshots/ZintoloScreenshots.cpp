@@ -71,6 +71,12 @@ namespace
             auto& view = s.editor->getMainView();
             s.editor->showInfo ("Gate: 50%", "arpgate");
 
+            // The dark pictures carry the longest scale name, to show how the header copes.
+            if (dark)
+                for (int i = 0; i < (int) zintolo::choices::scales.size(); ++i)
+                    if (juce::String (zintolo::choices::scales[(size_t) i]) == "Phryg. Dom.")
+                        zintolo::setParameter (s.processor->getValueTreeState(), zintolo::ids::scale, (float) i);
+
             for (const auto& [sizeName, size] : sizes)
             {
                 s.editor->setSize (size.x, size.y);
