@@ -1,0 +1,301 @@
+#include "editor/arranger/ActionEntryRow.h"
+
+#include "core/ZintoloAudioProcessor.h"
+#include "editor/Theme.h"
+#include "editor/arranger/ArrangerTexts.h"
+#include "editor/arranger/MarkerEditor.h"
+
+namespace zintolo
+{
+    namespace
+    {
+        constexpr int controlHeight = 26;
+    }
+
+    ActionEntryRow::ActionEntryRow (MarkerEditor& o, int s, int k, bool add)
+        : owner (o), slot (s), actionIndex (k), isFirst (k == 0), canAdd (add)
+    {
+        const auto& markers = owner.getProcessor().getSceneStore().markers;
+        numberBadge.setText (juce::String (markerNumber (markers, slot, owner.arrangementSteps() / 16)), juce::dontSendNotification);
+        numberBadge.setJustificationType (juce::Justification::centred);
+        startLabel.setJustificationType (juce::Justification::centredLeft);
+        sceneLabel.setJustificationType (juce::Justification::centredLeft);
+        degreeLabel.setJustificationType (juce::Justification::centredRight);
+
+        kindBox.addItem ("Param", 2);
+        kindBox.addItem ("Transpose", 3);
+        sceneBox.addItem ("Selected", sceneTargetSelected + 1);
+        for (int i = 1; i <= numScenes; ++i)
+            sceneBox.addItem (juce::String (i), i);
+        for (int i = 0; i < owner.scaleNoteCount(); ++i)
+            degreeBox.addItem (degreeName (i), i + 1);
+        for (int kind = 0; kind < numParamKinds; ++kind)
+            if (kind != (int) ParamKind::input && kind != (int) ParamKind::arpOn)
+                paramBox.addItem (paramKindName ((ParamKind) kind), kind + 1);
+        unitBox.addItem ("Semitones", 1);
+        unitBox.addItem ("Octaves", 2);
+
+        for (juce::Component* c : std::initializer_list<juce::Component*> {
+                 &numberBadge, &startLabel, &positionStepper, &sceneLabel, &kindBox, &sceneBox, &continueButton,
+                 &degreeLabel, &degreeBox, &paramBox, &valueBox, &unitBox, &amountStepper, &plusButton,
+                 &minusButton, &removeButton })
+            addChildComponent (c);
+
+        installHandlers();
+        synchronise();
+        refreshTheme();
+    }
+
+    const MarkerAction& ActionEntryRow::action() const
+    {
+        static const MarkerAction none;
+        const auto& actions = owner.getProcessor().getSceneStore().markers[(size_t) slot].actions;
+        return actionIndex < (int) actions.size() ? actions[(size_t) actionIndex] : none;
+    }
+
+    markeredits::Target ActionEntryRow::target() const
+    {
+        return { owner.getProcessor().getSceneStore(), owner.arrangementSteps() / 16, slot, actionIndex, owner.scaleNoteCount() };
+    }
+
+    void ActionEntryRow::finish (const InfoMessage& message, bool structural)
+    {
+        owner.post (message);
+        if (structural)
+            owner.notifyChanged();
+    }
+
+    void ActionEntryRow::installHandlers()
+    {
+        sceneBox.onChange = [this] { if (ready) finish (markeredits::setSceneTarget (target(), sceneBox.getSelectedId())); };
+        continueButton.onClick = [this] { if (ready) finish (markeredits::setContinue (target(), continueButton.getToggleState())); };
+        degreeBox.onChange = [this] { if (ready) finish (markeredits::setDegree (target(), degreeBox.getSelectedId())); };
+        kindBox.onChange = [this] {
+            if (! ready)
+                return;
+            const auto message = markeredits::setKind (target(), kindBox.getSelectedId());
+            ready = false;
+            fillValueBox();
+            configureAmountStepper();
+            applyVisibility();
+            ready = true;
+            resized();
+            finish (message);
+        };
+        paramBox.onChange = [this] {
+            if (! ready)
+                return;
+            const auto message = markeredits::setParamKind (target(), paramBox.getSelectedId());
+            ready = false;
+            fillValueBox();
+            ready = true;
+            finish (message);
+        };
+        valueBox.onChange = [this] { if (ready) finish (markeredits::setParamValue (target(), valueBox.getSelectedId())); };
+        unitBox.onChange = [this] {
+            if (! ready)
+                return;
+            const auto message = markeredits::setUnit (target(), unitBox.getSelectedId(), unitBox.getText());
+            ready = false;
+            configureAmountStepper();
+            ready = true;
+            finish (message);
+        };
+        // A stepper is mid-gesture when it changes (a held button repeats, a drag goes on), so
+        // rebuilding the rows now would delete it under its own mouse handler. Like the
+        // position, the amount is written and heard at once; the rows follow when it is let go.
+        amountStepper.onValueChange = [this] (double v) {
+            if (! ready)
+                return;
+            amountDirty = true;
+            owner.post (markeredits::setAmount (target(), v));
+            owner.notifyPositionEdited();
+        };
+        amountStepper.onGestureEnd = [this] {
+            if (ready && amountDirty)
+            {
+                amountDirty = false;
+                owner.notifyChangedLater();
+            }
+        };
+        positionStepper.onValueChange = [this] (double v) {
+            if (! ready)
+                return;
+            positionDirty = true;
+            owner.post (markeredits::setPosition (target(), v));
+            owner.notifyPositionEdited();
+        };
+        // The rows re-sort only once the gesture is over, so the row under the mouse stays put
+        // while it is being dragged.
+        positionStepper.onGestureEnd = [this] {
+            if (ready && positionDirty)
+            {
+                positionDirty = false;
+                owner.notifyChangedLater();
+            }
+        };
+        plusButton.onClick = [this] {
+            if (! ready)
+                return;
+            bool changed = false;
+            const auto message = markeredits::addEntry (target(), changed);
+            finish (message, changed);
+        };
+        minusButton.onClick = [this] {
+            if (! ready)
+                return;
+            bool changed = false;
+            const auto message = markeredits::removeEntry (target(), changed);
+            finish (message, changed);
+        };
+        removeButton.onClick = [this] {
+            if (! ready)
+                return;
+            bool changed = false;
+            const auto message = markeredits::removeMarker (target(), changed);
+            finish (message, changed);
+        };
+    }
+
+    void ActionEntryRow::fillValueBox()
+    {
+        const auto& a = action();
+        valueBox.clear (juce::dontSendNotification);
+        const auto count = paramKindValueCount (a.paramKind);
+        for (int i = 0; i < count; ++i)
+            valueBox.addItem (paramValueName (a.paramKind, i), i + 1);
+        valueBox.setSelectedId (juce::jlimit (0, count - 1, a.paramValue) + 1, juce::dontSendNotification);
+    }
+
+    void ActionEntryRow::configureAmountStepper()
+    {
+        const auto& a = action();
+        const auto range = amountRange (a.kind, a.transposeUnit, owner.scaleNoteCount());
+        const auto kind = a.kind;
+        amountStepper.setRange (range.minimum, range.maximum, 1.0);
+        amountStepper.setFormatter ([kind] (double v) { return amountText (kind, juce::roundToInt (v)); });
+        amountStepper.setValue (a.transposeAmount, false);
+    }
+
+    void ActionEntryRow::synchronise()
+    {
+        ready = false;
+        const auto& marker = owner.getProcessor().getSceneStore().markers[(size_t) slot];
+        const auto& a = action();
+
+        if (isFirst)
+        {
+            startLabel.setText (formatBarStep (marker.stepPos), juce::dontSendNotification);
+            positionStepper.setRange (0.0, juce::jmax (0, owner.arrangementSteps() - 1), 1.0);
+            positionStepper.setFormatter ([] (double v) { return formatBarDotStep (juce::roundToInt (v)); });
+            positionStepper.setValue (marker.stepPos, false);
+        }
+        else
+        {
+            kindBox.setSelectedId ((int) a.kind + 1, juce::dontSendNotification);
+        }
+
+        sceneBox.setSelectedId (a.sceneTarget + 1, juce::dontSendNotification);
+        continueButton.setToggleState (a.sceneContinue, juce::dontSendNotification);
+        if (isFirst)
+            degreeBox.setSelectedId (juce::jlimit (0, juce::jmax (0, owner.scaleNoteCount() - 1), a.transposeAmount) + 1,
+                                     juce::dontSendNotification);
+
+        paramBox.setSelectedId ((int) a.paramKind + 1, juce::dontSendNotification);
+        fillValueBox();
+        unitBox.setSelectedId (a.transposeUnit + 1, juce::dontSendNotification);
+        configureAmountStepper();
+        applyVisibility();
+        ready = true;
+    }
+
+    void ActionEntryRow::applyVisibility()
+    {
+        const auto kind = action().kind;
+        const auto actionCount = owner.getProcessor().getSceneStore().markers[(size_t) slot].actions.size();
+
+        numberBadge.setVisible (isFirst);
+        startLabel.setVisible (isFirst && slot == 0);
+        positionStepper.setVisible (isFirst && slot != 0);
+        sceneLabel.setVisible (isFirst);
+        kindBox.setVisible (! isFirst);
+        sceneBox.setVisible (kind == ActionKind::scene);
+        continueButton.setVisible (kind == ActionKind::scene && slot != 0);
+        degreeLabel.setVisible (isFirst && kind == ActionKind::scene);
+        degreeBox.setVisible (isFirst && kind == ActionKind::scene);
+        paramBox.setVisible (kind == ActionKind::param);
+        valueBox.setVisible (kind == ActionKind::param);
+        unitBox.setVisible (kind == ActionKind::transpose);
+        amountStepper.setVisible (kind == ActionKind::transpose || kind == ActionKind::degree);
+        plusButton.setVisible (isFirst);
+        plusButton.setEnabled (canAdd && actionCount < (size_t) maxMarkerActions);
+        removeButton.setVisible (isFirst);
+        removeButton.setEnabled (slot != 0);
+        minusButton.setVisible (! isFirst);
+    }
+
+    void ActionEntryRow::refreshTheme()
+    {
+        const auto& theme = *currentTheme;
+        numberBadge.setColour (juce::Label::backgroundColourId, theme.markerBlue.withAlpha (0.85f));
+        numberBadge.setColour (juce::Label::textColourId, juce::Colours::black.withAlpha (0.85f));
+        for (auto* l : { &startLabel, &sceneLabel, &degreeLabel })
+            l->setColour (juce::Label::textColourId, theme.text.withAlpha (0.8f));
+        positionStepper.refreshTheme();
+        amountStepper.refreshTheme();
+    }
+
+    void ActionEntryRow::resized()
+    {
+        auto area = getLocalBounds().reduced (2);
+        const auto place = [&] (juce::Component& c, int width) {
+            const auto slotArea = area.removeFromLeft (width);
+            c.setBounds (slotArea.withSizeKeepingCentre (slotArea.getWidth(), juce::jmin (controlHeight, slotArea.getHeight())));
+        };
+        const auto gap = [&] (int width) { area.removeFromLeft (width); };
+
+        place (numberBadge, 28);
+        gap (4);
+        place (startLabel, 100);
+        positionStepper.setBounds (startLabel.getBounds());
+        gap (4);
+        place (sceneLabel, 110);
+        kindBox.setBounds (sceneLabel.getBounds());
+        gap (8);
+
+        auto buttons = area.removeFromRight (52);
+        const auto firstButton = buttons.removeFromLeft (24);
+        plusButton.setBounds (firstButton);
+        minusButton.setBounds (firstButton);
+        removeButton.setBounds (buttons.removeFromRight (24));
+        area.removeFromRight (8);
+
+        // Each kind's controls start at the content area's left edge; hidden ones overlap.
+        const auto contentArea = area;
+        place (sceneBox, 80);
+        gap (8);
+        place (continueButton, 100);
+        gap (8);
+        place (degreeLabel, 56);
+        gap (4);
+        place (degreeBox, 80);
+
+        area = contentArea;
+        place (paramBox, 120);
+        gap (4);
+        place (valueBox, 120);
+
+        area = contentArea;
+        const auto kind = action().kind;
+        if (kind == ActionKind::degree)
+        {
+            place (amountStepper, 110);
+        }
+        else
+        {
+            place (unitBox, 110);
+            gap (8);
+            place (amountStepper, 110);
+        }
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace zintolo
+{
+// The roll view's "Drag MIDI" button. A drag that moves the pointer more than 4 pixels exports
+// the shown pattern once per press and hands the file to the operating system; a plain click
+// explains the gesture. Many Linux hosts accept no drag from a plug-in window, so a right
+// click offers "Save MIDI file…" as well.
+class MidiDragButton : public juce::Component
+{
+public:
+    MidiDragButton();
+
+    std::function<void()> onDragOut;   // write the file and start the drag
+    std::function<void()> onClick;     // pressed and released without a drag
+    std::function<void()> onSaveAs;    // "Save MIDI file…" from the right-click menu
+
+    static constexpr int dragThreshold = 4;
+    enum MenuItem { saveMidiFileItem = 1 };
+
+    // The right-click menu, and what choosing one of its items does.
+    juce::PopupMenu createMenu() const;
+    void menuItemChosen (int itemId);
+
+    bool hasStartedDrag() const noexcept { return dragStarted; }
+
+    void paint (juce::Graphics&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override { repaint(); }
+    void mouseExit (const juce::MouseEvent&) override { repaint(); }
+
+private:
+    bool dragStarted = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiDragButton)
+};
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/RenderedPattern.h"
+#include "export/ExportFileWriter.h"
+#include "generation/InfoMessage.h"
+
+#include <functional>
+
+// The two ways the shown pattern leaves the editor as a MIDI file: dragged out of the window
+// through the operating system, or saved where the user chooses. Message thread only. Each
+// returns the message the editor posts to its info bar.
+namespace zintolo
+{
+    // Hands the finished file to the platform's drag and drop; returns when the drag is over.
+    using ExternalFileDrag = std::function<void (const juce::File&)>;
+
+    // The info-bar message for the outcome of writing an export.
+    InfoMessage exportOutcomeMessage (ExportWriteStatus status, bool hasNotes);
+
+    // Builds the file, writes "Zintolo.mid" into the private folder under tempRoot and, only
+    // when that worked, starts the drag.
+    InfoMessage exportAndDrag (const RenderedPattern* pattern, double bpm, const juce::File& tempRoot,
+                               const ExternalFileDrag& drag);
+
+    // The same file, written to a place the user picked.
+    InfoMessage saveExportAs (const RenderedPattern* pattern, double bpm, const juce::File& target);
+}

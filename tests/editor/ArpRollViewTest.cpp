@@ -1,0 +1,301 @@
+#include "editor/ArrangerTabFixture.h"
+#include "export/ExportTestSupport.h"
+
+using zintolo::testing::ArrangerTabFixture;
+using namespace zintolo;
+
+namespace
+{
+    using RollViewTest = ArrangerTabFixture;
+}
+
+TEST_F (RollViewTest, ClickAddsAMarkerAndTheMarkerEditorShowsIt)
+{
+    ASSERT_EQ (markerEditor->getNumRows(), 1);
+    click (gridPoint (20));
+    EXPECT_TRUE (store.markers[1].enabled);
+    EXPECT_EQ (store.markers[1].stepPos, 20);
+    EXPECT_TRUE (infoStartsWith ("Marker 2: added at Bar 2.5"));
+    EXPECT_EQ (markerEditor->getNumRows(), 2);
+    EXPECT_TRUE (store.patternChanged.load());
+}
+
+TEST_F (RollViewTest, OnPageTwoOfSixBarsTheRightHalfTakesNoMarker)
+{
+    setBars (6);
+    ASSERT_EQ (roll->getPageCount(), 2);
+    roll->getPageBox().setSelectedId (2, juce::sendNotificationSync);
+    ASSERT_EQ (roll->getGeometry().viewPage, 1);
+
+    editor->getMainView().showInfo ("before", {});
+    click (gridPoint (40));
+    EXPECT_FALSE (store.markers[1].enabled);
+    EXPECT_TRUE (infoStartsWith ("before"));
+
+    click (gridPoint (31));
+    EXPECT_EQ (store.markers[1].stepPos, 95);
+    EXPECT_TRUE (infoStartsWith ("Marker 2: added at Bar 6.16"));
+}
+
+TEST_F (RollViewTest, DraggingAFlagMovesTheMarkerLiveAndTheEditorFollowsOnRelease)
+{
+    placeMarker (1, 16);
+    placeMarker (2, 32);
+    markersEdited();
+    ASSERT_EQ (markerEditor->getRow (1).getSlot(), 1);
+
+    const auto down = flagPoint (16);
+    roll->mouseDown (mouseEvent (*roll, down, down));
+    ASSERT_EQ (roll->getDraggedMarkerSlot(), 1);
+    store.patternChanged = false;
+    roll->mouseDrag (mouseEvent (*roll, gridPoint (40), down, false, true));
+    EXPECT_EQ (store.markers[1].stepPos, 40);
+    EXPECT_TRUE (store.patternChanged.load());
+    EXPECT_EQ (markerEditor->getRow (1).getSlot(), 1);   // rows wait for the release
+
+    roll->mouseUp (mouseEvent (*roll, gridPoint (40), down, false, true));
+    EXPECT_TRUE (infoStartsWith ("Marker 3: Bar 3.9"));
+    EXPECT_EQ (markerEditor->getRow (1).getSlot(), 2);
+    EXPECT_EQ (markerEditor->getRow (2).getSlot(), 1);
+}
+
+TEST_F (RollViewTest, HeldPastTheEdgeTheMarkerIsCarriedOnTheTimersTicks)
+{
+    setBars (5);
+    placeMarker (1, 40);
+    markersEdited();
+
+    const auto down = flagPoint (40);
+    const auto beyond = juce::Point<int> (roll->getGeometry().grid.getRight() + 5, down.y);
+    roll->mouseDown (mouseEvent (*roll, down, down));
+    roll->mouseDrag (mouseEvent (*roll, beyond, down, false, true));
+    EXPECT_EQ (store.markers[1].stepPos, 63);
+
+    now += 450;
+    roll->tick();
+    EXPECT_EQ (roll->getGeometry().viewPage, 0);
+    now += 50;
+    roll->tick();
+    EXPECT_EQ (roll->getGeometry().viewPage, 1);
+    EXPECT_EQ (roll->getPageBox().getSelectedId(), 2);
+    EXPECT_EQ (store.markers[1].stepPos, 79);
+
+    now += 2000;
+    roll->tick();
+    EXPECT_EQ (roll->getGeometry().viewPage, 1);
+    roll->mouseUp (mouseEvent (*roll, beyond, down, false, true));
+    EXPECT_TRUE (infoStartsWith ("Marker 2: Bar 5.16"));
+}
+
+TEST_F (RollViewTest, RightClickRemovesAFlagButNotTheStartMarker)
+{
+    placeMarker (1, 8);
+    placeMarker (3, 16);
+    placeMarker (2, 32);
+    markersEdited();
+    ASSERT_EQ (markerEditor->getNumRows(), 4);
+
+    click (flagPoint (16), true);
+    EXPECT_FALSE (store.markers[3].enabled);
+    EXPECT_TRUE (infoStartsWith ("Marker 3: removed"));
+    EXPECT_EQ (markerEditor->getNumRows(), 3);
+
+    click (flagPoint (0), true);
+    EXPECT_TRUE (infoStartsWith ("Marker 1: cannot be removed"));
+    click (flagPoint (0));
+    EXPECT_TRUE (infoStartsWith ("Marker 1: locked at start"));
+    EXPECT_TRUE (store.markers[0].enabled);
+}
+
+TEST_F (RollViewTest, LengthStepperSetsTheArrangementAndPullsTheViewBack)
+{
+    setBars (16);
+    roll->getPageBox().setSelectedId (4, juce::sendNotificationSync);
+    ASSERT_EQ (roll->getGeometry().viewPage, 3);
+
+    roll->getLengthStepper().setValue (5, true);
+    EXPECT_EQ (readInt (processor.getValueTreeState(), ids::arpLength), 4);
+    EXPECT_EQ (roll->getGeometry().viewPage, 1);
+    EXPECT_EQ (roll->getPageCount(), 2);
+    EXPECT_TRUE (infoStartsWith ("Length: 5 bars"));
+
+    roll->getLengthStepper().setValue (1, true);
+    EXPECT_TRUE (infoStartsWith ("Length: 1 bar -") || info() == "Length: 1 bar");
+
+    // The same length again (as a preset reload would set it) says nothing.
+    editor->getMainView().showInfo ("quiet", {});
+    setBars (1);
+    EXPECT_TRUE (infoStartsWith ("quiet"));
+}
+
+TEST_F (RollViewTest, PageBoxOffersOnlyThePagesTheArrangementHas)
+{
+    setBars (6);
+    auto& box = roll->getPageBox();
+    EXPECT_TRUE (box.isItemEnabled (1));
+    EXPECT_TRUE (box.isItemEnabled (2));
+    EXPECT_FALSE (box.isItemEnabled (3));
+    EXPECT_FALSE (box.isItemEnabled (4));
+}
+
+TEST_F (RollViewTest, SwitchingTheArrangerOffDimsTheToolsAndTheMarkerEditor)
+{
+    setParam (ids::arpArrangerEnabled, 0.0f);
+    EXPECT_FALSE (roll->isArrangerShown());
+    EXPECT_FALSE (markerEditor->isEnabled());
+    for (juce::Component* c : std::initializer_list<juce::Component*> {
+             &roll->getSpiceKnob(), &roll->getRandomizeButton(), &roll->getMutateButton(), &roll->getScopeBox(),
+             &roll->getLengthStepper(), &roll->getFollowPitchButton(), &roll->getDragButton() })
+        EXPECT_FALSE (c->isEnabled()) << c->getName();
+    EXPECT_TRUE (roll->getArrangerSwitch().isEnabled());
+    EXPECT_TRUE (roll->getPageBox().isEnabled());
+
+    roll->getArrangerSwitch().triggerClick();
+    runMessageLoop();
+    EXPECT_TRUE (readBool (processor.getValueTreeState(), ids::arpArrangerEnabled));
+    EXPECT_TRUE (infoStartsWith ("Arranger: On"));
+    EXPECT_TRUE (markerEditor->isEnabled());
+}
+
+TEST_F (RollViewTest, FollowPitchAndScopeReport)
+{
+    roll->getFollowPitchButton().triggerClick();
+    runMessageLoop();
+    EXPECT_TRUE (roll->isFollowingPitch());
+    EXPECT_TRUE (infoStartsWith ("Follow pitch: On"));
+
+    roll->getScopeBox().setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_TRUE (infoStartsWith ("Randomize: Degrees only"));
+}
+
+TEST_F (RollViewTest, SpiceAboveFourFifthsPutsTheKnobInDangerMode)
+{
+    setParam (ids::arpSpice, 0.9f);
+    EXPECT_TRUE ((bool) roll->getSpiceKnob().getProperties()["dangerMode"]);
+    setParam (ids::arpSpice, 0.5f);
+    EXPECT_FALSE ((bool) roll->getSpiceKnob().getProperties()["dangerMode"]);
+}
+
+TEST_F (RollViewTest, RootOffLabelsRowsFromTheHeldChordOrC)
+{
+    setParam (ids::root, 3.0f);
+    roll->getFollowPitchButton().triggerClick();   // refreshes from the parameters
+    runMessageLoop();
+    EXPECT_EQ (roll->getRootPitchClass(), 2);
+    setParam (ids::root, 0.0f);
+    roll->getFollowPitchButton().triggerClick();
+    runMessageLoop();
+    EXPECT_EQ (roll->getRootPitchClass(), 0);
+}
+
+//==============================================================================
+namespace
+{
+    class DragButtonTest : public ArrangerTabFixture
+    {
+    protected:
+        juce::TemporaryFile scratch;
+        juce::File tempRoot = scratch.getFile();
+        int drags = 0;
+
+        void SetUp() override
+        {
+            ArrangerTabFixture::SetUp();
+            tempRoot.createDirectory();
+            roll->exportTempRoot = tempRoot;
+            roll->externalDrag = [this] (const juce::File&) { ++drags; };
+        }
+
+        void TearDown() override
+        {
+            tempRoot.deleteRecursively();
+            ArrangerTabFixture::TearDown();
+        }
+
+        void press (juce::Point<int> at) { button().mouseDown (mouseEvent (button(), at, at)); }
+        void dragTo (juce::Point<int> to, juce::Point<int> from) { button().mouseDrag (mouseEvent (button(), to, from, false, true)); }
+        void releaseAt (juce::Point<int> at, juce::Point<int> from) { button().mouseUp (mouseEvent (button(), at, from)); }
+        MidiDragButton& button() { return roll->getDragButton(); }
+    };
+}
+
+TEST_F (DragButtonTest, ADragExportsOncePerPress)
+{
+    const juce::Point<int> p (10, 10);
+    press (p);
+    dragTo (p + juce::Point<int> (4, 0), p);
+    EXPECT_EQ (drags, 0);
+    dragTo (p + juce::Point<int> (5, 0), p);
+    dragTo (p + juce::Point<int> (30, 0), p);
+    EXPECT_EQ (drags, 1);
+    EXPECT_TRUE (infoStartsWith ("Exported MIDI"));
+    releaseAt (p + juce::Point<int> (30, 0), p);
+
+    press (p);
+    dragTo (p + juce::Point<int> (0, 8), p);
+    EXPECT_EQ (drags, 2);
+    EXPECT_EQ (exporttest::readWithMidicsv (privateExportFolder (tempRoot).getChildFile ("Zintolo.mid")).front(),
+               "0, 0, Header, 1, 2, 480");
+}
+
+TEST_F (DragButtonTest, AClickExplainsAndAShortMoveOutsideDoesNothing)
+{
+    const juce::Point<int> p (10, 10);
+    press (p);
+    releaseAt (p, p);
+    EXPECT_TRUE (infoStartsWith ("Drag MIDI to your DAW"));
+
+    editor->getMainView().showInfo ("quiet", {});
+    const juce::Point<int> outside (-3, 10);
+    press ({ 1, 10 });
+    dragTo (outside, { 1, 10 });
+    releaseAt (outside, { 1, 10 });
+    EXPECT_EQ (drags, 0);
+    EXPECT_TRUE (infoStartsWith ("quiet"));
+}
+
+TEST_F (DragButtonTest, AFailedWriteShowsTheMessageAndStartsNoDrag)
+{
+    roll->exportTempRoot = tempRoot.getChildFile ("missing/folder");
+    const juce::Point<int> p (10, 10);
+    press (p);
+    dragTo (p + juce::Point<int> (20, 0), p);
+    EXPECT_EQ (drags, 0);
+    EXPECT_TRUE (infoStartsWith ("MIDI export: write failed"));
+}
+
+TEST_F (DragButtonTest, SaveMidiFileFromTheMenuWritesTheChosenFile)
+{
+    const auto chosen = tempRoot.getChildFile ("section.mid");
+    roll->chooseSaveFile = [chosen] (std::function<void (const juce::File&)> done) { done (chosen); };
+
+    const auto menu = button().createMenu();
+    juce::PopupMenu::MenuItemIterator items (menu);
+    ASSERT_TRUE (items.next());
+    EXPECT_EQ (items.getItem().text, juce::String (juce::CharPointer_UTF8 ("Save MIDI file\xe2\x80\xa6")));
+    button().menuItemChosen (items.getItem().itemID);
+
+    EXPECT_TRUE (chosen.existsAsFile());
+    EXPECT_TRUE (infoStartsWith ("Saved MIDI: section.mid"));
+}
+
+TEST_F (RollViewTest, AMarkerRevisionFromALoadRebuildsTheMarkerEditorOnTheNextTick)
+{
+    placeMarker (1, 16);
+    placeMarker (2, 32);
+    ASSERT_EQ (markerEditor->getNumRows(), 1);
+    ++store.markerRevision;
+    roll->tick();
+    EXPECT_EQ (markerEditor->getNumRows(), 3);
+}
+
+TEST_F (RollViewTest, RandomizeRebuildsTheArrangementAndTheRows)
+{
+    setBars (8);
+    roll->getRandomizeButton().triggerClick();
+    runMessageLoop (300);
+    int inside = 0;
+    for (const auto& m : store.markers)
+        inside += (m.enabled && m.stepPos < roll->getGeometry().bars * 16) ? 1 : 0;
+    EXPECT_EQ (markerEditor->getNumRows(), inside);
+}
