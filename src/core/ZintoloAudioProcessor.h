@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/GlobalSettings.h"
+#include "state/GlobalSettings.h"
 #include "core/HeldNoteTracker.h"
-#include "core/SceneStore.h"
+#include "state/SceneStore.h"
 #include "core/SeqLockedNotes.h"
 #include "core/TransportState.h"
 #include "presets/PresetLibrary.h"

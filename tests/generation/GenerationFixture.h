@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/ParameterAccess.h"
-#include "core/ParameterIds.h"
-#include "core/SceneStore.h"
+#include "state/ParameterAccess.h"
+#include "model/ParameterIds.h"
+#include "state/SceneStore.h"
 #include "SeededRandom.h"
 #include "support/ParameterTreeFixture.h"
 
