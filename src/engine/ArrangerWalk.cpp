@@ -96,7 +96,7 @@ namespace zintolo
                         continuing = true;
                     }
 
-                    state.degreeShift += action.transposeAmount;
+                    state.degreeShift += action.sceneDegree();
                     break;
                 }
 
