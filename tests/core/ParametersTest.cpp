@@ -1,6 +1,7 @@
 #include "core/ZintoloParameters.h"
 #include "core/ZintoloAudioProcessor.h"
 #include "model/SceneFields.h"
+#include "support/ParameterTreeFixture.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -178,10 +179,11 @@ TEST (Parameters, AreReadThroughRawValuesAfterAHostChange)
 // way JUCE's plain skewed ranges do.
 TEST (Parameters, StartAtExactlyTheirDefaultsAndMapLikePlainRanges)
 {
-    ZintoloAudioProcessor processor;
-    auto& params = processor.getValueTreeState();
+    // A bare tree: the processor itself moves a few parameters once it is built.
+    zintolo::testing::ParameterTreeHost host;
+    auto& params = host.parameters;
 
-    for (auto* p : processor.getParameters())
+    for (auto* p : host.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
         ASSERT_NE (ranged, nullptr);

@@ -507,7 +507,7 @@ TEST (HostStateRestore, HugeAndOddlyTypedBlobsRestoreWithoutHarm)
     EXPECT_EQ (rig.store.live.cells[0][15], 12345);
     EXPECT_EQ (rig.store.currentSceneIndex, 0);
     EXPECT_EQ (rig.store.scenes[2].bass, 0);
-    EXPECT_EQ (rig.store.scenes[2].octaves, 2147483647);
+    EXPECT_EQ (rig.store.scenes[2].octaves, 6);     // saturates at the int range, then clamps to the field's
     EXPECT_EQ (rig.store.markers[3].stepPos, 0);
     ASSERT_EQ (rig.store.markers[3].actions.size(), 1u);
     EXPECT_EQ (rig.store.markers[3].actions[0].kind, ActionKind::scene);
