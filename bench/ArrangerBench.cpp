@@ -1,4 +1,4 @@
-#include "core/ParameterAccess.h"
+#include "state/ParameterAccess.h"
 #include "core/ZintoloAudioProcessor.h"
 #include "editor/ZintoloAudioProcessorEditor.h"
 #include "editor/arranger/ArpRollView.h"

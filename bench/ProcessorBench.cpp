@@ -1,4 +1,4 @@
-#include "core/ParameterIds.h"
+#include "model/ParameterIds.h"
 #include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,5 @@
 #include "BenchSupport.h"
-#include "core/ParameterIds.h"
+#include "model/ParameterIds.h"
 #include "engine/ArpPlayer.h"
 #include "engine/PatternBuffers.h"
 #include "engine/PatternRender.h"

@@ -1,5 +1,5 @@
 #include "BenchSupport.h"
-#include "core/ParameterIds.h"
+#include "model/ParameterIds.h"
 #include "synth/AuditionSynth.h"
 #include "synth/PluckMath.h"
 #include "synth/TrapezoidalLowPass.h"

@@ -1,7 +1,7 @@
 #include "HostedPlugin.h"
 
 #include "ParameterText.h"
-#include "core/ParameterIds.h"
+#include "model/ParameterIds.h"
 
 #include <cstring>
 

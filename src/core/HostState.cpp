@@ -1,5 +1,8 @@
 #include "core/HostState.h"
 
+#include "model/CellRowText.h"
+#include "model/SceneFields.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -39,6 +42,16 @@ namespace zintolo
             return (float) d;
         }
 
+        // A scene field as an attribute: switches as 1 or 0, numbers as they are.
+        void writeAttribute (juce::XmlElement& e, const char* name, bool value)  { e.setAttribute (name, value ? 1 : 0); }
+        void writeAttribute (juce::XmlElement& e, const char* name, int value)   { e.setAttribute (name, value); }
+        void writeAttribute (juce::XmlElement& e, const char* name, float value) { e.setAttribute (name, (double) value); }
+
+        // A scene field from its attribute; a missing attribute leaves the field as it is.
+        void readAttribute (const juce::XmlElement& e, const char* name, bool& value)  { value = intAttribute (e, name, value ? 1 : 0) != 0; }
+        void readAttribute (const juce::XmlElement& e, const char* name, int& value)   { value = intAttribute (e, name, value); }
+        void readAttribute (const juce::XmlElement& e, const char* name, float& value) { value = floatAttribute (e, name, value); }
+
         void readGridRows (const juce::XmlElement& e, GridCells& cells)
         {
             for (int r = 0; r < numGridRows; ++r)
@@ -57,18 +70,7 @@ namespace zintolo
         {
             auto e = std::make_unique<juce::XmlElement> ("Scene");
             e->setAttribute ("idx", index);
-            e->setAttribute ("inputEnabled", s.inputEnabled ? 1 : 0);
-            e->setAttribute ("bass", s.bass);
-            e->setAttribute ("chordType", s.chordType);
-            e->setAttribute ("voicing", s.voicing);
-            e->setAttribute ("octave", s.octave);
-            e->setAttribute ("arpEnabled", s.arpEnabled ? 1 : 0);
-            e->setAttribute ("mode", s.mode);
-            e->setAttribute ("chordRowType", s.chordRowType);
-            e->setAttribute ("rate", s.rate);
-            e->setAttribute ("freeHz", (double) s.freeHz);
-            e->setAttribute ("octaves", s.octaves);
-            e->setAttribute ("gate", (double) s.gate);
+            forEachSceneField (s, [&e] (const SceneField& field, const auto& value) { writeAttribute (*e, field.key, value); });
             writePattern (*e, s.cells, s.lane);
             return e;
         }
@@ -102,18 +104,10 @@ namespace zintolo
 
         void readScene (const juce::XmlElement& e, SceneRecord& s)
         {
-            s.inputEnabled = intAttribute (e, "inputEnabled", s.inputEnabled ? 1 : 0) != 0;
-            s.bass         = intAttribute (e, "bass", s.bass);
-            s.chordType    = intAttribute (e, "chordType", s.chordType);
-            s.voicing      = intAttribute (e, "voicing", s.voicing);
-            s.octave       = intAttribute (e, "octave", s.octave);
-            s.arpEnabled   = intAttribute (e, "arpEnabled", s.arpEnabled ? 1 : 0) != 0;
-            s.mode         = intAttribute (e, "mode", s.mode);
-            s.chordRowType = intAttribute (e, "chordRowType", -1);
-            s.rate         = intAttribute (e, "rate", s.rate);
-            s.freeHz       = floatAttribute (e, "freeHz", s.freeHz);
-            s.octaves      = intAttribute (e, "octaves", s.octaves);
-            s.gate         = floatAttribute (e, "gate", s.gate);
+            // A scene without a chord row type takes "arpchordrowtype" once the parameters are in.
+            s.chordRowType = -1;
+            forEachSceneField (s, [&e] (const SceneField& field, auto& value) { readAttribute (e, field.key, value); });
+            clampSceneFields (s);
 
             s.cells = defaultGridCells();
             readGridRows (e, s.cells);
@@ -163,7 +157,7 @@ namespace zintolo
                 if (a.kind != ActionKind::degree)
                     continue;
 
-                first.transposeAmount = juce::jlimit (0, 6, first.transposeAmount + a.transposeAmount);
+                first.setSceneDegree (juce::jlimit (0, 6, first.sceneDegree() + a.transposeAmount));
                 a.kind = ActionKind::param;
             }
         }
@@ -249,60 +243,6 @@ namespace zintolo
                 child = next;
             }
         }
-    }
-
-    juce::String formatCellRow (const std::array<int, numGridColumns>& cells)
-    {
-        juce::String text;
-        text.preallocateBytes (64);
-        for (size_t i = 0; i < cells.size(); ++i)
-        {
-            if (i > 0)
-                text << ',';
-            text << cells[i];
-        }
-        return text;
-    }
-
-    std::array<int, numGridColumns> parseCellRow (const juce::String& text)
-    {
-        std::array<int, numGridColumns> cells {};
-        auto p = text.getCharPointer();
-        for (int k = 0; k < numGridColumns && ! p.isEmpty(); ++k)
-        {
-            auto end = p;
-            while (! end.isEmpty() && *end != ',')
-                ++end;
-
-            cells[(size_t) k] = saturateToInt (juce::String (p, end).trim().getLargeIntValue());
-
-            if (end.isEmpty())
-                break;
-            p = end + 1;
-        }
-        return cells;
-    }
-
-    LaneCells parseLaneRow (const juce::String& text)
-    {
-        auto lane = defaultLaneCells();
-        auto p = text.getCharPointer();
-        for (int k = 0; k < numGridColumns; ++k)
-        {
-            if (p.isEmpty())
-                break;
-
-            auto end = p;
-            while (! end.isEmpty() && *end != ',')
-                ++end;
-
-            lane[(size_t) k] = (int) juce::jlimit<juce::int64> (-1, 127, juce::String (p, end).trim().getLargeIntValue());
-
-            if (end.isEmpty())
-                break;
-            p = end + 1;
-        }
-        return lane;
     }
 
     std::unique_ptr<juce::XmlElement> createHostStateXml (juce::AudioProcessorValueTreeState& parameters,

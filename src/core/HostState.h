@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SceneStore.h"
+#include "state/SceneStore.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <memory>
@@ -10,17 +10,6 @@
 // that they can be exercised without a plug-in wrapper.
 namespace zintolo
 {
-    // Row text: the 16 cells as decimal integers joined by "," without spaces.
-    juce::String formatCellRow (const std::array<int, numGridColumns>& cells);
-
-    // Parses up to 16 tokens into cells; tokens that are missing or unparsable give 0. Values
-    // are not clamped (grid storage keeps whatever was written), except that they saturate
-    // at the int range.
-    std::array<int, numGridColumns> parseCellRow (const juce::String& text);
-
-    // A lane parsed like a row, each value clamped to -1..127.
-    LaneCells parseLaneRow (const juce::String& text);
-
     // Tag of the blob's root element, the parameter tree's type.
     inline constexpr const char* hostStateTag = "PARAMS";
 

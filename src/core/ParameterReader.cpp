@@ -1,5 +1,5 @@
 #include "core/ParameterReader.h"
-#include "core/ParameterIds.h"
+#include "model/ParameterIds.h"
 
 #include <cmath>
 

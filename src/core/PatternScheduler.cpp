@@ -1,5 +1,5 @@
 #include "core/PatternScheduler.h"
-#include "core/ParameterIds.h"
+#include "model/ParameterIds.h"
 
 #include <cmath>
 

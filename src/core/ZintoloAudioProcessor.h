@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/GlobalSettings.h"
+#include "state/GlobalSettings.h"
 #include "core/ChordModePlayer.h"
 #include "core/HeldNoteTracker.h"
 #include "core/InternalTransport.h"
 #include "core/ParameterReader.h"
 #include "core/PatternScheduler.h"
-#include "core/SceneStore.h"
+#include "state/SceneStore.h"
 #include "core/SeqLockedNotes.h"
 #include "core/TransportState.h"
 #include "generation/InfoMessage.h"

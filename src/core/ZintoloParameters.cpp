@@ -1,5 +1,5 @@
 #include "core/ZintoloParameters.h"
-#include "core/ParameterIds.h"
+#include "model/ParameterIds.h"
 
 namespace zintolo
 {
@@ -67,9 +67,23 @@ namespace zintolo
                        .withValueFromStringFunction (percentFromText);
         }
 
+        // JUCE's own range, except that a conversion from 0..1 lands on the interval grid as
+        // the parameter's value does. The tree's first raw value is converted straight from
+        // the default's normalised form, and newer JUCE versions never replace a value that is
+        // only approximately equal, so without the snap "arpfreehz" would start at 2.00000024.
         juce::NormalisableRange<float> range (float start, float end, float interval, float skew)
         {
-            return { start, end, interval, skew };
+            const juce::NormalisableRange<float> plain { start, end, interval, skew };
+            juce::NormalisableRange<float> snapped {
+                start, end,
+                [plain] (float, float, float proportion) { return plain.snapToLegalValue (plain.convertFrom0to1 (proportion)); },
+                [plain] (float, float, float value)      { return plain.convertTo0to1 (value); },
+                [plain] (float, float, float value)      { return plain.snapToLegalValue (value); }
+            };
+            // Kept for everything that reads them: step counts, sliders.
+            snapped.interval = interval;
+            snapped.skew = skew;
+            return snapped;
         }
     }
 

@@ -1,6 +1,6 @@
 #include "editor/MainView.h"
 
-#include "core/ParameterIds.h"
+#include "model/ParameterIds.h"
 #include "core/ZintoloAudioProcessor.h"
 #include "editor/EditorFont.h"
 #include "editor/HelpText.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SceneTypes.h"
+#include "model/SceneTypes.h"
 #include "engine/ChordBuilder.h"
 
 #include <array>

@@ -98,7 +98,7 @@ namespace zintolo
                         continuing = true;
                     }
 
-                    state.degreeShift += action.transposeAmount;
+                    state.degreeShift += action.sceneDegree();
                     break;
                 }
 

@@ -3,6 +3,7 @@
 #include "engine/ChordBuilder.h"
 #include "engine/Scales.h"
 #include "engine/StepTiming.h"
+#include "model/FloatCompare.h"
 
 #include <juce_core/juce_core.h>
 
@@ -113,7 +114,7 @@ namespace zintolo
         // double or cut a voice, so only the first is kept, with its fields: in row order a
         // Chord-row note (bass index -1) beats a Step or Root note on the same bass key. The
         // column's notes are the last ones appended, all with this start, so the scan is short.
-        for (auto it = pattern.notes.rbegin(); it != pattern.notes.rend() && it->start == start; ++it)
+        for (auto it = pattern.notes.rbegin(); it != pattern.notes.rend() && exactlyEqual (it->start, start); ++it)
             if (it->note == pitch)
                 return;
 

@@ -1,6 +1,6 @@
 #include "engine/StepTiming.h"
 
-#include "core/ParameterIds.h"
+#include "model/ParameterIds.h"
 
 #include <algorithm>
 #include <cmath>

@@ -243,6 +243,6 @@ namespace zintolo
 
     int markerDegree (const MarkerSlot& marker)
     {
-        return marker.actions.empty() ? 0 : juce::jlimit (0, highestDegree, marker.actions.front().transposeAmount);
+        return marker.actions.empty() ? 0 : juce::jlimit (0, highestDegree, marker.actions.front().sceneDegree());
     }
 }

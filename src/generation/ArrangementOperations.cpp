@@ -1,8 +1,9 @@
 #include "generation/ArrangementOperations.h"
-#include "core/ParameterAccess.h"
+#include "state/ParameterAccess.h"
 #include "generation/ArrangementGenerator.h"
 #include "generation/GenerationMath.h"
 #include "generation/SceneGenerator.h"
+#include "generation/SceneOperations.h"
 
 #include <algorithm>
 #include <set>
@@ -14,11 +15,6 @@ namespace zintolo
     namespace
     {
         juce::Random& rng() { return generationRandom(); }
-
-        float readSpice (const juce::AudioProcessorValueTreeState& parameters)
-        {
-            return spiceCurves (readFloat (parameters, ids::arpSpice)).s;
-        }
 
         int readBars (const juce::AudioProcessorValueTreeState& parameters)
         {
@@ -45,7 +41,7 @@ namespace zintolo
         MarkerAction sceneAction (int degree)
         {
             MarkerAction a;
-            a.transposeAmount = degree;
+            a.setSceneDegree (degree);
             return a;
         }
 
@@ -208,7 +204,7 @@ namespace zintolo
             {
                 auto& m = store.markers[(size_t) slots[j]];
                 ensureAction (m);
-                m.actions.front().transposeAmount = degrees[j];
+                m.actions.front().setSceneDegree (degrees[j]);
             }
         }
 
@@ -353,7 +349,7 @@ namespace zintolo
             const auto target = c.sceneOf (i);
             const auto source = target == sceneTargetSelected ? c.store.currentSceneIndex : target;
 
-            c.store.makeSceneVariation (source, slot);
+            makeSceneVariation (c.store, source, slot);
             c.marker (i).actions.front().sceneTarget = slot;
         }
 
@@ -372,19 +368,19 @@ namespace zintolo
             }
 
             if (! results.empty())
-                c.marker (i).actions.front().transposeAmount = randomElement (results);
+                c.marker (i).actions.front().setSceneDegree (randomElement (results));
         }
 
         void newDegree (MutateContext& c)
         {
             const auto i = randomElement (markersWhere (c, atHome));
             const auto degree = 1 + rng().nextInt (roundHalfAway (3.0 * c.s) + 1);
-            c.marker (i).actions.front().transposeAmount = juce::jmin (highestDegree, degree);
+            c.marker (i).actions.front().setSceneDegree (juce::jmin (highestDegree, degree));
         }
 
         void backHome (MutateContext& c)
         {
-            c.marker (randomElement (markersWhere (c, awayFromHome))).actions.front().transposeAmount = 0;
+            c.marker (randomElement (markersWhere (c, awayFromHome))).actions.front().setSceneDegree (0);
         }
 
         // Returns false when no move applies.

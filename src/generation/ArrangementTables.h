@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SceneTypes.h"
+#include "model/SceneTypes.h"
 
 #include <array>
 

@@ -6,7 +6,8 @@
 // together with a listening pass.
 namespace zintolo::scenegen
 {
-    // Note order weights (list A order) at spice 0, 0.5 and 1; in between they are blended.
+    // Note order weights, in the order of choices::modes, at spice 0, 0.5 and 1; in between
+    // they are blended.
     inline constexpr std::array<int, 16> modeWeightsSafe     { 20, 20, 15, 10, 5, 5, 5, 4, 3, 2, 2, 2, 2, 2, 2, 1 };
     inline constexpr std::array<int, 16> modeWeightsBalanced {  7,  7,  7,  7, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6 };
     inline constexpr std::array<int, 16> modeWeightsWild     {  4,  4,  4,  4, 5, 5, 6, 6, 6, 10, 10, 8, 8, 10, 8, 3 };
@@ -21,7 +22,7 @@ namespace zintolo::scenegen
     inline constexpr std::array<int, 7> degreeWeightsRamped { 7, 4, 5, 1, 7, 4, 2 };
     inline constexpr std::array<int, 7> degreeWeightsSafe   { 7, 4, 5, 0, 7, 4, 0 };
 
-    // Scale weights in list H order.
+    // Scale weights in the order of choices::scales.
     inline constexpr std::array<int, 14> scaleWeights { 30, 30, 8, 1, 3, 8, 1, 3, 2, 1, 1, 15, 15, 4 };
 
     // Distance on the circle of fifths of an interval of 0 to 11 semitones, the root weight
@@ -30,8 +31,8 @@ namespace zintolo::scenegen
     inline constexpr std::array<int, 7>  rootWeightByFifths { 0, 30, 10, 15, 5, 3, 2 };
     inline constexpr std::array<int, 12> rootKeyFactor  { 10, 2, 10, 2, 2, 10, 2, 10, 2, 10, 2, 2 };
 
-    // Chord type weights (list E order) up to spice 0.5; above, blended towards the high
-    // table with v.
+    // Chord type weights, in the order of choices::chordTypes, up to spice 0.5; above, blended
+    // towards the high table with v.
     inline constexpr std::array<int, 10> chordTypeWeightsLow  { 1, 2, 3, 3, 80, 4, 4, 1, 1, 1 };
     inline constexpr std::array<int, 10> chordTypeWeightsHigh { 1, 2, 3, 5, 30, 20, 23, 10, 5, 1 };
     inline constexpr int chordTypeOverrun = 9;
@@ -82,7 +83,7 @@ namespace zintolo::scenegen
     enum class ColumnKind : int { clear = 0, step, root, chord, degree, empty };
 }
 
-// Which scene parts each "arprandomizescope" choice (list I) covers.
+// Which scene parts each "arprandomizescope" choice (choices::randomizeScopes) covers.
 namespace zintolo::scenegen
 {
     // Randomize: a part is left alone, rolled for (modulation and swing when spice is at least

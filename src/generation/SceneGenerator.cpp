@@ -1,5 +1,6 @@
 #include "generation/SceneGenerator.h"
 #include "generation/GenerationMath.h"
+#include "model/FloatCompare.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,7 +92,8 @@ namespace zintolo
 
         void placeRhythm (ColumnCodes& codes, const SpiceCurves& c)
         {
-            const auto style = c.s == 0.0f ? 0 : freshRhythmStyles[(size_t) rng().nextInt ((int) freshRhythmStyles.size())];
+            // Spice at the very bottom of its range (not merely small) keeps the plain rhythm.
+            const auto style = exactlyEqual (c.s, 0.0f) ? 0 : freshRhythmStyles[(size_t) rng().nextInt ((int) freshRhythmStyles.size())];
             applyRhythmStyle (codes, style, 0);
 
             for (int b = 2; b < numGridColumns; ++b)
@@ -114,7 +116,7 @@ namespace zintolo
 
         void placeRootAnchors (ColumnCodes& codes, const SpiceCurves& c)
         {
-            const auto p = c.s == 0.0f ? 0.0 : 0.2 + 0.3 * c.a;
+            const auto p = exactlyEqual (c.s, 0.0f) ? 0.0 : 0.2 + 0.3 * c.a;
             if (! chance (p))
                 return;
 
@@ -330,8 +332,9 @@ namespace zintolo
             std::array<bool, numGridColumns> set {};
             writePeaks (l, set, steps.data(), levels.data(), hits, tails);
 
+            // Steps no peak wrote to still hold their initial 0.
             for (auto& x : l)
-                if (x == 0.0)
+                if (exactlyEqual (x, 0.0))
                     x = 0.1 * rng().nextFloat() - 0.05;
             return l;
         }

@@ -1,5 +1,5 @@
 #include "generation/SceneOperations.h"
-#include "core/ParameterAccess.h"
+#include "state/ParameterAccess.h"
 #include "generation/GenerationMath.h"
 #include "generation/SceneGenerator.h"
 
@@ -20,11 +20,6 @@ namespace zintolo
         {
             const auto raw = readFloat (parameters, ids::arpRandomizeScope);
             return juce::jlimit (0, (int) randomizeCoverage.size() - 1, std::isfinite (raw) ? roundHalfAway (raw) : 0);
-        }
-
-        float readSpice (const juce::AudioProcessorValueTreeState& parameters)
-        {
-            return spiceCurves (readFloat (parameters, ids::arpSpice)).s;
         }
 
         // The chance rule that modulation and swing share: only from half spice upward.
@@ -232,6 +227,33 @@ namespace zintolo
             next = juce::jlimit (lo, hi, current - direction * amount);
 
         setParameter (parameters, id, next);
+    }
+
+    float readSpice (const juce::AudioProcessorValueTreeState& parameters)
+    {
+        return spiceCurves (readFloat (parameters, ids::arpSpice)).s;
+    }
+
+    void makeSceneVariation (SceneStore& store, int from, int to)
+    {
+        from = juce::jlimit (0, numScenes - 1, from);
+        to = juce::jlimit (0, numScenes - 1, to);
+        if (from == to)
+            return;
+
+        auto variation = from == store.currentSceneIndex ? store.captureLiveScene() : store.scenes[(size_t) from];
+        const auto spice = readFloat (store.parameters, ids::arpSpice);
+        const auto degrees = store.degreeCount();
+        mutateSceneRecord (variation, spice, degrees);
+        mutateSceneRecord (variation, spice, degrees);
+
+        if (to == store.currentSceneIndex)
+            store.applySceneToParameters (variation);
+        else
+            store.scenes[(size_t) to] = variation;
+
+        ++store.sceneRevision;
+        store.patternChanged.store (true);
     }
 
     InfoMessage randomizeScene (juce::AudioProcessorValueTreeState& parameters, SceneStore& store)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SceneStore.h"
+#include "state/SceneStore.h"
 #include "generation/InfoMessage.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -27,6 +27,14 @@ namespace zintolo
                                                      std::atomic<bool>& mutateRequested,
                                                      juce::AudioProcessorValueTreeState& parameters,
                                                      SceneStore& store);
+
+    // Copies scene `from` into slot `to` with two rounds of mutation at "arpspice"; the current
+    // scene is read from the live parameters and, as a target, written back to them. Indices
+    // are clamped to the bank; the same index twice does nothing.
+    void makeSceneVariation (SceneStore& store, int from, int to);
+
+    // "arpspice" on the curve the Randomize and Mutate operations share.
+    float readSpice (const juce::AudioProcessorValueTreeState& parameters);
 
     // Parameter steps of mutate. An index step moves a choice or int parameter by one and turns
     // round at the ends; a float step adds or subtracts `amount` within the range and turns

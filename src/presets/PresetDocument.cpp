@@ -1,7 +1,9 @@
 #include "presets/PresetDocument.h"
 
-#include "core/HostState.h"
-#include "core/ParameterAccess.h"
+#include "model/CellRowText.h"
+#include "model/FloatCompare.h"
+#include "model/SceneFields.h"
+#include "state/ParameterAccess.h"
 
 #include <cmath>
 #include <limits>
@@ -36,7 +38,7 @@ namespace zintolo
             if (v.isBool())
                 return (bool) v;
             if (v.isDouble())
-                return (double) v != 0.0;
+                return ! exactlyEqual ((double) v, 0.0);   // any number but zero is on
             if (v.isInt() || v.isInt64())
                 return (juce::int64) v != 0;
             return false;
@@ -90,6 +92,27 @@ namespace zintolo
                 setParameter (parameters, id.toRawUTF8(), (float) juce::jlimit (-1000000, 1000000, toInt (value)));
             else if (float f = 0.0f; readFloat (value, f))
                 setParameter (parameters, id.toRawUTF8(), f);
+        }
+
+        // A scene field as a JSON value: switches as true/false, numbers as they are.
+        juce::var jsonValue (bool value)   { return value; }
+        juce::var jsonValue (int value)    { return value; }
+        juce::var jsonValue (float value)  { return (double) value; }
+
+        // A scene field from a JSON value; anything that is not a number leaves it as it is.
+        void readJsonValue (const juce::var& v, bool& value)  { if (isNumber (v)) value = toBool (v); }
+        void readJsonValue (const juce::var& v, int& value)   { if (isNumber (v)) value = toInt (v); }
+        void readJsonValue (const juce::var& v, float& value) { readFloat (v, value); }
+
+        // What a scene object reads as where it leaves a field out: switches off, numbers 0,
+        // except that the chord row type stays unresolved and the free rate keeps its default.
+        SceneRecord blankDocumentScene()
+        {
+            SceneRecord s;
+            forEachSceneField (s, [] (const SceneField&, auto& value) { value = {}; });
+            s.chordRowType = -1;
+            s.freeHz = SceneRecord {}.freeHz;
+            return s;
         }
 
         bool isNeverFromPresets (const juce::String& id)
@@ -168,18 +191,7 @@ namespace zintolo
     juce::var sceneToPresetJson (const SceneRecord& s)
     {
         auto* o = new juce::DynamicObject();
-        o->setProperty ("inputEnabled", s.inputEnabled);
-        o->setProperty ("bass", s.bass);
-        o->setProperty ("chordType", s.chordType);
-        o->setProperty ("voicing", s.voicing);
-        o->setProperty ("octave", s.octave);
-        o->setProperty ("arpEnabled", s.arpEnabled);
-        o->setProperty ("mode", s.mode);
-        o->setProperty ("chordRowType", s.chordRowType);
-        o->setProperty ("rate", s.rate);
-        o->setProperty ("freeHz", (double) s.freeHz);
-        o->setProperty ("octaves", s.octaves);
-        o->setProperty ("gate", (double) s.gate);
+        forEachSceneField (s, [o] (const SceneField& field, const auto& value) { o->setProperty (field.key, jsonValue (value)); });
         for (int r = 0; r < numGridRows; ++r)
             o->setProperty ("cells_r" + juce::String (r), formatCellRow (s.cells[(size_t) r]));
         o->setProperty ("cc_lane_0", formatCellRow (s.lane));
@@ -193,20 +205,9 @@ namespace zintolo
         if (! v.isObject())
             return s;
 
-        s.inputEnabled = toBool (member (v, "inputEnabled"));
-        s.bass = toInt (member (v, "bass"));
-        s.chordType = toInt (member (v, "chordType"));
-        s.voicing = toInt (member (v, "voicing"));
-        s.octave = toInt (member (v, "octave"));
-        s.arpEnabled = toBool (member (v, "arpEnabled"));
-        s.mode = toInt (member (v, "mode"));
-        if (isNumber (member (v, "chordRowType")))
-            s.chordRowType = toInt (member (v, "chordRowType"));
-        s.rate = toInt (member (v, "rate"));
-        readFloat (member (v, "freeHz"), s.freeHz);
-        s.octaves = toInt (member (v, "octaves"));
-        if (! readFloat (member (v, "gate"), s.gate))
-            s.gate = 0.0f;
+        s = blankDocumentScene();
+        forEachSceneField (s, [&v] (const SceneField& field, auto& value) { readJsonValue (member (v, field.key), value); });
+        clampSceneFields (s);
 
         for (int r = 0; r < numGridRows; ++r)
         {

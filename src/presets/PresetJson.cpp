@@ -1,5 +1,7 @@
 #include "presets/PresetJson.h"
 
+#include "model/FloatCompare.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -153,7 +155,8 @@ namespace zintolo
         if (! std::isfinite (value))
             return "null";
 
-        if (value == std::floor (value) && std::abs (value) < 1.0e15)
+        // A whole number is written with ".0"; only an exact whole number qualifies.
+        if (exactlyEqual (value, std::floor (value)) && std::abs (value) < 1.0e15)
             return juce::String (value, 1);
 
         if (std::abs (value) >= 1.0e15 || std::abs (value) < 1.0e-15)

@@ -1,6 +1,6 @@
 #include "presets/PresetLibrary.h"
 
-#include "core/GlobalSettings.h"
+#include "state/GlobalSettings.h"
 #include "presets/PresetDocument.h"
 #include "presets/PresetJson.h"
 

@@ -4,7 +4,8 @@
 
 namespace zintolo
 {
-    // The audition synth has a single sound that plays every note on every channel.
+    // The audition synth has a single sound that plays every note on every channel. The name is
+    // historical: the same sound serves the plug-in and the standalone app.
     class StandalonePluckSound : public juce::SynthesiserSound
     {
     public:

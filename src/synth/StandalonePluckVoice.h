@@ -11,6 +11,7 @@ namespace zintolo
 {
     // One voice of the audition synth: six detuned saws (three per stereo side) and a sine an
     // octave below, through a resonant low-pass per side whose cutoff follows its own envelope.
+    // The name is historical: the voice plays in the plug-in as well as in the standalone app.
     class StandalonePluckVoice : public juce::SynthesiserVoice
     {
     public:

@@ -1,6 +1,6 @@
 #include "ProcessorHarness.h"
 
-#include "core/ParameterIds.h"
+#include "model/ParameterIds.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,5 +1,7 @@
 #include "core/ZintoloParameters.h"
 #include "core/ZintoloAudioProcessor.h"
+#include "model/SceneFields.h"
+#include "support/ParameterTreeFixture.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -169,4 +171,58 @@ TEST (Parameters, AreReadThroughRawValuesAfterAHostChange)
 
     scene->setValueNotifyingHost (scene->convertTo0to1 (5.0f));
     EXPECT_FLOAT_EQ (params.getRawParameterValue ("arpsceneindex")->load(), 5.0f);
+}
+
+// A fresh instance holds every parameter at exactly its default, whatever JUCE version builds
+// it: a captured scene then equals a default scene, and a saved state shows "2" and not
+// "2.000000238418579" for the free rate. Float ranges still map a host's normalised values the
+// way JUCE's plain skewed ranges do.
+TEST (Parameters, StartAtExactlyTheirDefaultsAndMapLikePlainRanges)
+{
+    // A bare tree: the processor itself moves a few parameters once it is built.
+    zintolo::testing::ParameterTreeHost host;
+    auto& params = host.parameters;
+
+    for (auto* p : host.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+        ASSERT_NE (ranged, nullptr);
+        SCOPED_TRACE (ranged->getParameterID());
+        const auto exactDefault = ranged->convertFrom0to1 (ranged->getDefaultValue());
+        EXPECT_EQ (params.getRawParameterValue (ranged->getParameterID())->load(), exactDefault);
+
+        if (auto* f = dynamic_cast<juce::AudioParameterFloat*> (p))
+        {
+            const juce::NormalisableRange<float> plain { f->range.start, f->range.end, f->range.interval, f->range.skew };
+            for (int i = 0; i <= 1000; ++i)
+            {
+                const auto x = (float) i / 1000.0f;
+                EXPECT_EQ (f->convertFrom0to1 (x), plain.snapToLegalValue (plain.convertFrom0to1 (x))) << x;
+                EXPECT_EQ (f->convertTo0to1 (f->convertFrom0to1 (x)), plain.convertTo0to1 (plain.snapToLegalValue (plain.convertFrom0to1 (x)))) << x;
+            }
+        }
+    }
+
+    const auto xml = params.copyState().createXml();
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->toString().contains ("id=\"arpfreehz\" value=\"2.0\"")) << xml->toString();
+}
+
+// The scene fields clamp to exactly the ranges of the parameters they mirror; only the chord
+// row type also allows -1, "still to be resolved".
+TEST (Parameters, SceneFieldRangesAreTheRangesOfTheirParameters)
+{
+    ZintoloAudioProcessor processor;
+    auto& params = processor.getValueTreeState();
+    const zintolo::SceneRecord defaults;
+    zintolo::forEachSceneField (defaults, [&params] (const zintolo::SceneField& field, const auto&)
+    {
+        SCOPED_TRACE (field.key);
+        auto* p = params.getParameter (field.parameterId);
+        ASSERT_NE (p, nullptr);
+        const auto& r = p->getNormalisableRange();
+        const auto minimum = juce::String (field.key) == "chordRowType" ? -1.0 : (double) r.start;
+        EXPECT_EQ ((float) field.minimum, (float) minimum);
+        EXPECT_EQ ((float) field.maximum, r.end);
+    });
 }

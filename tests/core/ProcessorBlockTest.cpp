@@ -399,8 +399,9 @@ TEST (Processor, AutoplayInArpModeTakesTheRootOfTheSegmentUnderThePlayPosition)
         store.patternChanged = true;
         h.set (ids::autoplay, 1.0f);
 
-        h.run();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (80);
+        // Preparing renders on the calling thread, markers and autoplay key included, so the
+        // test needs no message loop and no wait.
+        h.prepare (48000.0, 512);
         h.runFor (6000 * 15);
         const auto& held = h.proc().getHeldNoteTracker();
         EXPECT_TRUE (held.isHeld (60));

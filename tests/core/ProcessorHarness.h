@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ParameterIds.h"
+#include "model/ParameterIds.h"
 #include "core/ZintoloAudioProcessor.h"
 #include "support/AllocationCounter.h"
 

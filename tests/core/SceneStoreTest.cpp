@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-#include "core/ParameterAccess.h"
-#include "core/ParameterIds.h"
-#include "core/SceneStore.h"
+#include "state/ParameterAccess.h"
+#include "model/ParameterIds.h"
+#include "state/SceneStore.h"
+#include "generation/SceneOperations.h"
 #include "support/ParameterTreeFixture.h"
 
 using namespace zintolo;
@@ -183,8 +184,8 @@ TEST_F (SceneStoreTest, SceneVariationOntoItselfDoesNothing)
     const auto live = store.live;
     store.patternChanged = false;
 
-    store.makeSceneVariation (2, 2);
-    store.makeSceneVariation (16, 40);   // both clamp to the last scene
+    makeSceneVariation (store, 2, 2);
+    makeSceneVariation (store, 16, 40);   // both clamp to the last scene
 
     EXPECT_EQ (store.scenes, bank);
     EXPECT_EQ (store.live, live);
@@ -211,7 +212,7 @@ TEST_F (SceneStoreTest, SceneVariationOfAStoredSceneLandsOnlyInItsTarget)
     const auto mode = readI (ids::arpMode);
     store.patternChanged = false;
 
-    store.makeSceneVariation (6, 9);
+    makeSceneVariation (store, 6, 9);
 
     EXPECT_EQ (store.scenes[6], distinctScene()) << "the source is not mutated";
     expectSameSettings (store.scenes[9], distinctScene());
@@ -229,12 +230,12 @@ TEST_F (SceneStoreTest, SceneVariationReadsAndWritesTheLiveStateForTheCurrentSce
     set (ids::arpMode, 9);
     const auto source = store.captureLiveScene();
 
-    store.makeSceneVariation (1, 9);
+    makeSceneVariation (store, 1, 9);
     expectSameSettings (store.scenes[9], source);
     EXPECT_NE (store.scenes[1], source) << "the current slot stays stale";
 
     store.scenes[6] = distinctScene();
-    store.makeSceneVariation (6, 1);
+    makeSceneVariation (store, 6, 1);
     EXPECT_EQ (store.currentSceneIndex, 1);
     EXPECT_EQ (readI (ids::arpMode), distinctScene().mode);
     EXPECT_EQ (store.live.lane, distinctScene().lane);

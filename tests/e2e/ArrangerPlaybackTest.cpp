@@ -174,3 +174,49 @@ TEST_F (ArrangerPlayback, ChordModeRestrikesSharedNotesWhenTheSegmentChanges)
     EXPECT_EQ (sortedUnique (notesOf (eventsOfType (at, "off"))), (std::vector<int> { 60, 64, 67 })) << dump (run);
     EXPECT_EQ (sortedUnique (notesOf (eventsOfType (at, "on"))), (std::vector<int> { 64, 67, 71 })) << dump (run);
 }
+
+// A scene written by hand or by another version may hold values beyond its fields' ranges.
+// Played by the arranger (so straight from the restored bank, not through the parameters), it
+// must sound exactly like the same scene with every field at the nearest end of its range.
+TEST_F (ArrangerPlayback, OutOfRangeSceneFieldsPlayAsTheirClampedValues)
+{
+    const auto playSceneOne = [this] (const juce::StringPairArray& fields)
+    {
+        return play ({ { 0, 0, { scene() } }, { 1, 16, { scene (2, false, 1) } } }, {}, 2,
+                     [&fields] (juce::XmlElement& root)
+                     {
+                         auto* scenes = root.getChildByName ("Scenes");
+                         for (auto* e = scenes != nullptr ? scenes->getFirstChildElement() : nullptr; e != nullptr; e = e->getNextElement())
+                             if (e->getIntAttribute ("idx", -1) == 1)
+                                 for (auto& key : fields.getAllKeys())
+                                     e->setAttribute (key, fields[key]);
+                     });
+    };
+
+    juce::StringPairArray beyond, clamped;
+    struct Field { const char* key; const char* beyondRange; const char* clampedValue; };
+    const Field fields[] { { "bass", "7", "5" }, { "chordType", "12", "9" }, { "mode", "17", "15" },
+                           { "octaves", "9", "6" }, { "voicing", "-3", "0" }, { "octave", "4", "2" },
+                           { "chordRowType", "40", "8" }, { "gate", "3.5", "1" } };
+    for (auto& f : fields)
+    {
+        beyond.set (f.key, f.beyondRange);
+        clamped.set (f.key, f.clampedValue);
+    }
+
+    const auto played = playSceneOne (beyond);
+    const auto expected = playSceneOne (clamped);
+    ASSERT_EQ (played.exitCode, 0) << dump (played);
+    ASSERT_EQ (expected.exitCode, 0) << dump (expected);
+
+    const auto text = [] (const HostRun& run)
+    {
+        juce::StringArray lines;
+        for (auto& e : run.events)
+            lines.add (juce::String (e.sample) + " " + e.type + " " + juce::String (e.channel) + " "
+                       + juce::String (e.data1) + " " + juce::String (e.data2));
+        return lines;
+    };
+    EXPECT_FALSE (notesInBar (expected, 1).empty()) << dump (expected);
+    EXPECT_EQ (text (played), text (expected));
+}

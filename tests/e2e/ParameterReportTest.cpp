@@ -1,7 +1,7 @@
 // The plug-in as a VST3 host sees it: identity, buses, programs and the 37 parameters, read
 // through the real bundle by the headless host.
 
-#include "core/ParameterIds.h"
+#include "model/ParameterIds.h"
 #include "support/HostRunner.h"
 
 #include <gtest/gtest.h>

@@ -30,16 +30,13 @@ namespace
     class StateRoundTrip : public ::testing::Test
     {
     protected:
-        // Until the processor writes a state blob there is nothing to carry; the round trips
-        // then report as skipped rather than passing on an empty state.
-        void skipWhileTheProcessorSavesNoState()
+        // An empty blob would let every round trip pass with nothing carried, so it fails.
+        void expectTheProcessorSavesAState()
         {
             const auto probe = host.file ("probe.bin");
             const auto run = host.run ({ "--settle-ms", "0", "--save-plugin-state", probe.getFullPathName() });
             ASSERT_EQ (run.exitCode, 0) << run.output;
-
-            if (probe.getSize() == 0)
-                GTEST_SKIP() << "the processor saves no state yet";
+            ASSERT_GT (probe.getSize(), 0) << "the processor saved an empty state";
         }
 
         HostRun saveEdited (const juce::String& saveOption, const juce::File& file)
@@ -75,8 +72,8 @@ TEST_F (StateRoundTrip, EditsAreTakenUpByTheHost)
 
 TEST_F (StateRoundTrip, HostStateRestoresEveryParameter)
 {
-    skipWhileTheProcessorSavesNoState();
-    if (IsSkipped() || HasFatalFailure())
+    expectTheProcessorSavesAState();
+    if (HasFatalFailure())
         return;
 
     const auto file = host.file ("host-state.bin");
@@ -95,8 +92,8 @@ TEST_F (StateRoundTrip, HostStateRestoresEveryParameter)
 
 TEST_F (StateRoundTrip, PluginBlobRestoresEveryParameter)
 {
-    skipWhileTheProcessorSavesNoState();
-    if (IsSkipped() || HasFatalFailure())
+    expectTheProcessorSavesAState();
+    if (HasFatalFailure())
         return;
 
     const auto file = host.file ("plugin-state.bin");
@@ -111,8 +108,8 @@ TEST_F (StateRoundTrip, PluginBlobRestoresEveryParameter)
 
 TEST_F (StateRoundTrip, RestoredStateDrivesPlayback)
 {
-    skipWhileTheProcessorSavesNoState();
-    if (IsSkipped() || HasFatalFailure())
+    expectTheProcessorSavesAState();
+    if (HasFatalFailure())
         return;
 
     // The restored "midichannel" 5 and transpose "-1 oct" must reach the audio thread, not only

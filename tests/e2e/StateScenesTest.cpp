@@ -4,7 +4,7 @@
 #include "support/HostRunner.h"
 #include "presets/PresetTestRig.h"
 
-#include "core/GlobalSettings.h"
+#include "state/GlobalSettings.h"
 #include "core/HostState.h"
 #include "presets/PresetLibrary.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/ParameterAccess.h"
+#include "state/ParameterAccess.h"
 #include "core/ProcessorHarness.h"
 #include "editor/ZintoloAudioProcessorEditor.h"
 #include "editor/arp/ArpGridEdits.h"

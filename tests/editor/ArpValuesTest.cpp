@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/SceneTypes.h"
+#include "model/SceneTypes.h"
 #include "editor/arp/ArpControlValues.h"
 #include "editor/arp/ArpOverrides.h"
 #include "editor/arp/ArpPlayhead.h"

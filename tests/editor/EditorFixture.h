@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ParameterAccess.h"
+#include "state/ParameterAccess.h"
 #include "core/ZintoloAudioProcessor.h"
 #include "editor/MainView.h"
 #include "editor/ZintoloAudioProcessorEditor.h"

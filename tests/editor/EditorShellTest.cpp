@@ -1,6 +1,6 @@
 #include "editor/EditorFixture.h"
 
-#include "core/ParameterIds.h"
+#include "model/ParameterIds.h"
 #include "editor/Theme.h"
 
 using namespace zintolo;

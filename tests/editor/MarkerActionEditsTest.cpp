@@ -1,4 +1,4 @@
-#include "core/ParameterAccess.h"
+#include "state/ParameterAccess.h"
 #include "editor/arranger/MarkerActionEdits.h"
 #include "support/ParameterTreeFixture.h"
 

@@ -1,4 +1,4 @@
-#include "core/ParameterAccess.h"
+#include "state/ParameterAccess.h"
 #include "editor/arranger/MarkerEdits.h"
 #include "support/ParameterTreeFixture.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/ParameterAccess.h"
+#include "state/ParameterAccess.h"
 #include "editor/arp/PatternClipboard.h"
 #include "support/ParameterTreeFixture.h"
 

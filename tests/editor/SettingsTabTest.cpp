@@ -1,6 +1,6 @@
 #include "EditorFixture.h"
-#include "core/ParameterAccess.h"
-#include "core/ParameterIds.h"
+#include "state/ParameterAccess.h"
+#include "model/ParameterIds.h"
 #include "core/ZintoloAudioProcessor.h"
 #include "editor/HelpText.h"
 #include "editor/Theme.h"

@@ -2,6 +2,7 @@
 
 #include "engine/PatternBuffers.h"
 #include "engine/StepTiming.h"
+#include "model/FloatCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -474,7 +475,7 @@ TEST (PatternRender, AColumnStartsEachKeyOnceKeepingTheFirstOccurrence)
         {
             const auto& n = p.notes[i];
             EXPECT_EQ (n.stepIndex, n.step) << c.what;
-            for (size_t j = i + 1; j < p.notes.size() && p.notes[j].start == n.start; ++j)
+            for (size_t j = i + 1; j < p.notes.size() && exactlyEqual (p.notes[j].start, n.start); ++j)
                 EXPECT_NE (p.notes[j].note, n.note) << c.what << ": key " << n.note << " twice at " << n.start;
         }
     }

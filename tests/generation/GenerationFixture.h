@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/ParameterAccess.h"
-#include "core/ParameterIds.h"
-#include "core/SceneStore.h"
+#include "state/ParameterAccess.h"
+#include "model/FloatCompare.h"
+#include "model/ParameterIds.h"
+#include "state/SceneStore.h"
 #include "SeededRandom.h"
 #include "support/ParameterTreeFixture.h"
 
@@ -36,12 +37,13 @@ namespace zintolo::testing
             return values;
         }
 
-        // The IDs whose values differ between two snapshots.
+        // The IDs whose values differ between two snapshots: any change at all counts, so the
+        // comparison is exact.
         static std::vector<std::string> changedIds (const ParameterSnapshot& before, const ParameterSnapshot& after)
         {
             std::vector<std::string> changed;
             for (const auto& [id, value] : before)
-                if (after.at (id) != value)
+                if (! exactlyEqual (after.at (id), value))
                     changed.push_back (id);
             return changed;
         }

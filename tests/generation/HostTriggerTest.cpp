@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/ParameterAccess.h"
-#include "core/ParameterIds.h"
+#include "state/ParameterAccess.h"
+#include "model/ParameterIds.h"
 #include "core/ZintoloAudioProcessor.h"
 #include "generation/SceneOperations.h"
 

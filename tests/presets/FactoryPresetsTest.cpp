@@ -1,6 +1,7 @@
 #include "PresetTestRig.h"
 
 #include "core/HostState.h"
+#include "model/CellRowText.h"
 #include "engine/PatternRender.h"
 #include "presets/PresetDocument.h"
 #include "presets/PresetJson.h"

@@ -1,6 +1,7 @@
 #include "PresetTestRig.h"
 
 #include "core/HostState.h"
+#include "model/CellRowText.h"
 
 #include <functional>
 
@@ -200,6 +201,30 @@ namespace
                   EXPECT_EQ (s.mode, 7);
                   EXPECT_EQ (s.bass, before.store.scenes[5].bass);
                   EXPECT_EQ (s.gate, before.store.scenes[5].gate);
+              } },
+
+            { "SceneFieldsBeyondTheirRangesAreClampedOnReading",
+              R"(<PARAMS><Scenes><Scene idx="2" bass="7" chordType="12" voicing="-4" octave="9" mode="17" chordRowType="-7"
+                 rate="15" freeHz="80" octaves="9" gate="0"/><Scene idx="3" octaves="-2" chordRowType="11" freeHz="0.01" gate="7"/></Scenes></PARAMS>)",
+              [] (const StateRig&, const StateRig& after)
+              {
+                  const auto& s = after.store.scenes[2];
+                  EXPECT_EQ (s.bass, 5);
+                  EXPECT_EQ (s.chordType, 9);
+                  EXPECT_EQ (s.voicing, 0);
+                  EXPECT_EQ (s.octave, 2);
+                  EXPECT_EQ (s.mode, 15);
+                  EXPECT_EQ (s.chordRowType, 0);      // negative: unresolved, then the parameter's
+                  EXPECT_EQ (s.rate, 14);
+                  EXPECT_EQ (s.freeHz, 50.0f);
+                  EXPECT_EQ (s.octaves, 6);
+                  EXPECT_EQ (s.gate, 0.05f);
+
+                  const auto& t = after.store.scenes[3];
+                  EXPECT_EQ (t.octaves, 1);
+                  EXPECT_EQ (t.chordRowType, 8);
+                  EXPECT_EQ (t.freeHz, 0.1f);
+                  EXPECT_EQ (t.gate, 1.0f);
               } },
 
             { "MissingChordRowTypeTakesTheParameter",
@@ -482,7 +507,7 @@ TEST (HostStateRestore, HugeAndOddlyTypedBlobsRestoreWithoutHarm)
     EXPECT_EQ (rig.store.live.cells[0][15], 12345);
     EXPECT_EQ (rig.store.currentSceneIndex, 0);
     EXPECT_EQ (rig.store.scenes[2].bass, 0);
-    EXPECT_EQ (rig.store.scenes[2].octaves, 2147483647);
+    EXPECT_EQ (rig.store.scenes[2].octaves, 6);     // saturates at the int range, then clamps to the field's
     EXPECT_EQ (rig.store.markers[3].stepPos, 0);
     ASSERT_EQ (rig.store.markers[3].actions.size(), 1u);
     EXPECT_EQ (rig.store.markers[3].actions[0].kind, ActionKind::scene);

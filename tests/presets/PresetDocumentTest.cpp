@@ -17,7 +17,8 @@ namespace
         return v;
     }
 
-    // What a scene object with none of its members reads as.
+    // What a scene object with none of its members reads as: off and 0 where the range allows,
+    // else the lowest value of the range.
     SceneRecord sceneWithNoMembers (int resolvedChordRowType)
     {
         SceneRecord s;
@@ -26,8 +27,8 @@ namespace
         s.arpEnabled = false;
         s.chordRowType = resolvedChordRowType;
         s.rate = 0;
-        s.octaves = 0;
-        s.gate = 0.0f;
+        s.octaves = 1;
+        s.gate = 0.05f;
         s.cells = GridCells {};
         return s;
     }
@@ -143,18 +144,36 @@ namespace
                   EXPECT_EQ (readInt (after.parameters, ids::arpChordRowType), 5);
               } },
 
-            { "SceneWithoutStepRowGetsAnEmptyRowAndMissingOctavesReadsZero",
+            { "SceneWithoutStepRowGetsAnEmptyRowAndMissingOctavesReadsTheLowest",
               R"({"scenes": [{"mode": 3, "cells_r0": "2,2"}]})",
               [] (const StateRig& after)
               {
                   const auto& s = after.store.scenes[0];
                   EXPECT_EQ (s.cells[4], GridRowCells {});
                   EXPECT_EQ (s.cells[0][1], 2);
-                  EXPECT_EQ (s.octaves, 0);
+                  EXPECT_EQ (s.octaves, 1);
                   EXPECT_EQ (s.freeHz, 2.0f);
                   EXPECT_EQ (s.lane, defaultLaneCells());
                   EXPECT_EQ (readInt (after.parameters, ids::arpOctaves), 1);    // the parameter's minimum
                   EXPECT_EQ (readInt (after.parameters, ids::arpMode), 3);
+              } },
+
+            { "SceneFieldsBeyondTheirRangesAreClampedOnReading",
+              R"({"scenes": [{"bass": 7, "chordType": 12, "voicing": -4, "octave": -9, "mode": 17, "chordRowType": 30,
+                              "rate": 99, "freeHz": 0.0, "octaves": 9, "gate": 2.5}]})",
+              [] (const StateRig& after)
+              {
+                  const auto& s = after.store.scenes[0];
+                  EXPECT_EQ (s.bass, 5);
+                  EXPECT_EQ (s.chordType, 9);
+                  EXPECT_EQ (s.voicing, 0);
+                  EXPECT_EQ (s.octave, -2);
+                  EXPECT_EQ (s.mode, 15);
+                  EXPECT_EQ (s.chordRowType, 8);
+                  EXPECT_EQ (s.rate, 14);
+                  EXPECT_EQ (s.freeHz, 0.1f);
+                  EXPECT_EQ (s.octaves, 6);
+                  EXPECT_EQ (s.gate, 1.0f);
               } },
 
             { "ParamsNeverTakenFromPresetsAreIgnored",

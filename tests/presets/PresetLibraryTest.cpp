@@ -1,6 +1,6 @@
 #include "PresetTestRig.h"
 
-#include "core/GlobalSettings.h"
+#include "state/GlobalSettings.h"
 #include "presets/PresetDocument.h"
 #include "presets/PresetLibrary.h"
 

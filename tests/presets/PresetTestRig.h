@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/GlobalSettings.h"
-#include "core/ParameterAccess.h"
-#include "core/ParameterIds.h"
+#include "state/GlobalSettings.h"
+#include "state/ParameterAccess.h"
+#include "model/ParameterIds.h"
 #include "support/ParameterTreeFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "PresetTestRig.h"
 
-#include "core/GlobalSettings.h"
+#include "state/GlobalSettings.h"
 #include "core/HostState.h"
 #include "core/ZintoloAudioProcessor.h"
 

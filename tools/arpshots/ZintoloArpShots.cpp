@@ -9,8 +9,8 @@
 //     Prints the Arp state (as the app's close-time report writes it) of a fresh processor
 //     switched to a scene.
 
-#include "core/ParameterAccess.h"
-#include "core/ParameterIds.h"
+#include "state/ParameterAccess.h"
+#include "model/ParameterIds.h"
 #include "core/ZintoloAudioProcessor.h"
 #include "editor/ZintoloAudioProcessorEditor.h"
 #include "editor/arp/ArpStateReport.h"

@@ -6,8 +6,8 @@
 //     ">" and Play), both at the standalone app's opening size, and regions.txt with the
 //     bounds of the controls the end-to-end test clicks and compares, in window pixels.
 
-#include "core/ParameterAccess.h"
-#include "core/ParameterIds.h"
+#include "state/ParameterAccess.h"
+#include "model/ParameterIds.h"
 #include "core/ZintoloAudioProcessor.h"
 #include "editor/Theme.h"
 #include "editor/ZintoloAudioProcessorEditor.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SceneTypes.h"
+#include "model/SceneTypes.h"
 
 #include <juce_core/juce_core.h>
 

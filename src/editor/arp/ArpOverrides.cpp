@@ -1,6 +1,6 @@
 #include "editor/arp/ArpOverrides.h"
 
-#include "core/ParameterAccess.h"
+#include "state/ParameterAccess.h"
 
 namespace zintolo::arpoverride
 {

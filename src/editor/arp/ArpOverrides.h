@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SceneTypes.h"
+#include "model/SceneTypes.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

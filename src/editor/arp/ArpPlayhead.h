@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SceneTypes.h"
+#include "model/SceneTypes.h"
 
 // Where the playhead stands on the step grid while the arranger plays.
 namespace zintolo::arpplay

@@ -1,6 +1,6 @@
 #include "editor/arp/ArpStateReport.h"
 
-#include "core/GlobalSettings.h"
+#include "state/GlobalSettings.h"
 #include "core/ZintoloAudioProcessor.h"
 
 #include <cstdlib>

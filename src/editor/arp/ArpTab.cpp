@@ -1,7 +1,7 @@
 #include "editor/arp/ArpTab.h"
 
-#include "core/ParameterAccess.h"
-#include "core/ParameterIds.h"
+#include "state/ParameterAccess.h"
+#include "model/ParameterIds.h"
 #include "core/ZintoloAudioProcessor.h"
 #include "editor/Theme.h"
 #include "editor/ZintoloAudioProcessorEditor.h"

@@ -3,8 +3,8 @@
 // randomize/mutate pulses and shows the parameter overrides of the marker in force.
 #include "editor/arp/ArpTab.h"
 
-#include "core/ParameterAccess.h"
-#include "core/ParameterIds.h"
+#include "state/ParameterAccess.h"
+#include "model/ParameterIds.h"
 #include "core/ZintoloAudioProcessor.h"
 #include "editor/arp/ArpPlayhead.h"
 #include "generation/SceneOperations.h"

@@ -1,6 +1,6 @@
 #include "editor/arp/GateButton.h"
 
-#include "core/SceneTypes.h"
+#include "model/SceneTypes.h"
 #include "editor/Theme.h"
 #include "editor/arp/CellPainting.h"
 

@@ -1,6 +1,6 @@
 #include "editor/arp/PatternClipboard.h"
 
-#include "core/ParameterAccess.h"
+#include "state/ParameterAccess.h"
 
 namespace zintolo
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SceneStore.h"
+#include "state/SceneStore.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

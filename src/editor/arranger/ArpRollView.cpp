@@ -1,6 +1,6 @@
 #include "editor/arranger/ArpRollView.h"
 
-#include "core/ParameterAccess.h"
+#include "state/ParameterAccess.h"
 #include "core/ZintoloAudioProcessor.h"
 #include "editor/EditorFont.h"
 #include "editor/Theme.h"

@@ -1,6 +1,6 @@
 #include "editor/arranger/ArrangerTab.h"
 
-#include "core/ParameterIds.h"
+#include "model/ParameterIds.h"
 #include "core/ZintoloAudioProcessor.h"
 #include "editor/Theme.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SceneStore.h"
+#include "state/SceneStore.h"
 #include "generation/InfoMessage.h"
 
 // The marker editor's edits of one action (index k of the marker in slot m), each writing the

@@ -1,6 +1,6 @@
 #include "editor/arranger/MarkerEditor.h"
 
-#include "core/ParameterAccess.h"
+#include "state/ParameterAccess.h"
 #include "core/ZintoloAudioProcessor.h"
 #include "editor/Theme.h"
 #include "editor/ZintoloAudioProcessorEditor.h"

@@ -1,6 +1,6 @@
 #include "editor/arranger/MarkerEdits.h"
 
-#include "core/ParameterAccess.h"
+#include "state/ParameterAccess.h"
 #include "editor/arranger/ArrangerTexts.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SceneStore.h"
+#include "state/SceneStore.h"
 #include "generation/InfoMessage.h"
 
 // Edits of the arranger's marker table that both the roll view and the marker editor make,

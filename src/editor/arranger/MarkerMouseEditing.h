@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SceneStore.h"
+#include "state/SceneStore.h"
 #include "editor/arranger/RollGeometry.h"
 #include "generation/InfoMessage.h"
 

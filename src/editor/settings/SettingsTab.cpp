@@ -1,7 +1,7 @@
 #include "editor/settings/SettingsTab.h"
 
-#include "core/ParameterAccess.h"
-#include "core/ParameterIds.h"
+#include "state/ParameterAccess.h"
+#include "model/ParameterIds.h"
 #include "core/ZintoloAudioProcessor.h"
 #include "editor/EditorFont.h"
 #include "editor/Theme.h"

@@ -1,7 +1,7 @@
 // The audition synth inside the processor: it plays the processor's own outgoing notes into
 // the audio output when switched on, stays silent when off, and allocates nothing while busy.
 
-#include "core/ParameterIds.h"
+#include "model/ParameterIds.h"
 #include "core/ZintoloAudioProcessor.h"
 #include "support/AllocationCounter.h"
 

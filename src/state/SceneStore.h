@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SceneTypes.h"
+#include "model/SceneTypes.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <atomic>
@@ -31,7 +31,6 @@ namespace zintolo
         void applySceneToParameters (const SceneRecord& scene);
         void selectScene (int index);
         void replaceScenes (const std::vector<SceneRecord>& newScenes);
-        void makeSceneVariation (int from, int to);
 
         int degreeCount() const;
         int activeMarkerAt (int step) const;

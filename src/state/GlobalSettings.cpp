@@ -1,4 +1,4 @@
-#include "core/GlobalSettings.h"
+#include "state/GlobalSettings.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
-#include "core/SceneStore.h"
+#include "state/SceneStore.h"
 
-#include "core/ParameterAccess.h"
-#include "core/ParameterIds.h"
+#include "state/ParameterAccess.h"
+#include "model/ParameterIds.h"
+#include "model/SceneFields.h"
 #include "engine/Scales.h"
-#include "generation/SceneGenerator.h"
 
 namespace zintolo
 {
@@ -17,6 +17,11 @@ namespace zintolo
         bool isSceneIndex (int index)   { return index >= 0 && index < numScenes; }
 
         MarkerAction defaultMarkerAction() { return {}; }
+
+        // A scene field from its parameter, read the way every part of the program reads it.
+        void readParameter (const juce::AudioProcessorValueTreeState& p, const char* id, bool& value)  { value = readBool (p, id); }
+        void readParameter (const juce::AudioProcessorValueTreeState& p, const char* id, int& value)   { value = readInt (p, id); }
+        void readParameter (const juce::AudioProcessorValueTreeState& p, const char* id, float& value) { value = readFloat (p, id); }
     }
 
     SceneStore::SceneStore (juce::AudioProcessorValueTreeState& p) : parameters (p)
@@ -27,38 +32,17 @@ namespace zintolo
     SceneRecord SceneStore::captureLiveScene() const
     {
         SceneRecord s;
-        s.inputEnabled = readBool (parameters, ids::arpInputEnabled);
-        s.bass         = readInt (parameters, ids::arpAddBass);
-        s.chordType    = readInt (parameters, ids::arpChordType);
-        s.voicing      = readInt (parameters, ids::arpVoicing);
-        s.octave       = readInt (parameters, ids::arpOctave);
-        s.arpEnabled   = readBool (parameters, ids::arpEnabled);
-        s.mode         = readInt (parameters, ids::arpMode);
-        s.chordRowType = readInt (parameters, ids::arpChordRowType);
-        s.rate         = readInt (parameters, ids::arpRate);
-        s.freeHz       = readFloat (parameters, ids::arpFreeHz);
-        s.octaves      = readInt (parameters, ids::arpOctaves);
-        s.gate         = readFloat (parameters, ids::arpGate);
-        s.cells        = live.cells;
-        s.lane         = live.lane;
+        forEachSceneField (s, [this] (const SceneField& field, auto& value) { readParameter (parameters, field.parameterId, value); });
+        s.cells = live.cells;
+        s.lane = live.lane;
         return s;
     }
 
     void SceneStore::applySceneToParameters (const SceneRecord& s)
     {
-        // The order is the order the host sees the changes in; keep it.
-        setParameter (parameters, ids::arpInputEnabled, s.inputEnabled ? 1.0f : 0.0f);
-        setParameter (parameters, ids::arpAddBass,      (float) s.bass);
-        setParameter (parameters, ids::arpChordType,    (float) s.chordType);
-        setParameter (parameters, ids::arpVoicing,      (float) s.voicing);
-        setParameter (parameters, ids::arpOctave,       (float) s.octave);
-        setParameter (parameters, ids::arpEnabled,      s.arpEnabled ? 1.0f : 0.0f);
-        setParameter (parameters, ids::arpMode,         (float) s.mode);
-        setParameter (parameters, ids::arpChordRowType, (float) juce::jlimit (0, maxChordRowType, s.chordRowType));
-        setParameter (parameters, ids::arpRate,         (float) s.rate);
-        setParameter (parameters, ids::arpFreeHz,       s.freeHz);
-        setParameter (parameters, ids::arpOctaves,      (float) s.octaves);
-        setParameter (parameters, ids::arpGate,         s.gate);
+        // Field order is the order the host sees the changes in. The parameters clamp, and an
+        // unresolved chord row type (-1) lands on the first row type.
+        forEachSceneField (s, [this] (const SceneField& field, auto value) { setParameter (parameters, field.parameterId, (float) value); });
 
         live.cells = s.cells;
         live.lane = s.lane;
@@ -93,28 +77,6 @@ namespace zintolo
         quietFeedback();
         applySceneToParameters (scenes[0]);
         currentSceneIndex = 0;
-        ++sceneRevision;
-        patternChanged.store (true);
-    }
-
-    void SceneStore::makeSceneVariation (int from, int to)
-    {
-        from = clampSceneIndex (from);
-        to = clampSceneIndex (to);
-        if (from == to)
-            return;
-
-        auto variation = from == currentSceneIndex ? captureLiveScene() : scenes[(size_t) from];
-        const auto spice = readFloat (parameters, ids::arpSpice);
-        const auto degrees = degreeCount();
-        mutateSceneRecord (variation, spice, degrees);
-        mutateSceneRecord (variation, spice, degrees);
-
-        if (to == currentSceneIndex)
-            applySceneToParameters (variation);
-        else
-            scenes[(size_t) to] = variation;
-
         ++sceneRevision;
         patternChanged.store (true);
     }

@@ -83,13 +83,13 @@ namespace zintolo::ids
 
 namespace zintolo::choices
 {
-    // List A: note orders.
+    // Note orders.
     inline constexpr std::array<const char*, 16> modes {
         "Up", "Down", "Up-Down", "Down-Up", "Converge", "Diverge", "Thirds", "Skip",
         "Pedal", "Thumb", "Spiral", "Add One", "Double", "Stutter", "Random", "As Played"
     };
 
-    // List B: rates. Index 14 ("Free") runs at "arpfreehz" steps per second.
+    // Rates. Index 14 ("Free") runs at "arpfreehz" steps per second.
     inline constexpr std::array<const char*, 15> rates {
         "1/32", "1/16T", "1/32.", "1/16", "1/8T", "1/16.", "1/8", "1/4T", "1/8.", "1/4",
         "1/4.", "1/2", "1/2.", "1/1", "Free"
@@ -102,40 +102,40 @@ namespace zintolo::choices
         0.125, 0.167, 0.1875, 0.25, 0.333, 0.375, 0.5, 0.667, 0.75, 1.0, 1.5, 2.0, 3.0, 4.0
     };
 
-    // List C: chord row shapes.
+    // Chord row shapes.
     inline constexpr std::array<const char*, 9> chordRowTypes {
         "Match Chord Type", "Octave", "Power", "Triad", "Triad + Bass", "Open", "Open + Bass",
         "1st Inv", "2nd Inv"
     };
 
-    // List D: bass modes.
+    // Bass modes.
     inline constexpr std::array<const char*, 6> bassModes {
         "None", "Add bass", "Two bass", "Fifth below", "Root+Fifth", "Pedal"
     };
 
-    // List E: chord types.
+    // Chord types.
     inline constexpr std::array<const char*, 10> chordTypes {
         "Off", "Root", "Octave", "Power", "Triad", "7th", "Sus4", "Sus2", "9th", "11th"
     };
 
-    // List F: voicings.
+    // Voicings.
     inline constexpr std::array<const char*, 7> voicings {
         "Close", "Open", "Drop 1", "Drop 2", "Drop 3", "Wide", "Auto"
     };
 
-    // List G: key roots. Index 0 is no key lock; index n is pitch class n - 1.
+    // Key roots. Index 0 is no key lock; index n is pitch class n - 1.
     inline constexpr std::array<const char*, 13> roots {
         "Off", "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"
     };
 
-    // List H: scales.
+    // Scales.
     inline constexpr std::array<const char*, 14> scales {
         "Major", "Minor", "Dorian", "Phrygian", "Lydian", "Mixolydian", "Locrian",
         "Harm. Minor", "Mel. Minor", "Phryg. Dom.", "Whole Tone", "Penta Major",
         "Penta Minor", "Blues"
     };
 
-    // List I: randomize scopes.
+    // Randomize scopes.
     inline constexpr std::array<const char*, 12> randomizeScopes {
         "Everything", "Step Grid", "+ Input and Arp", "+ Modulation", "+ Swing",
         "+ Root and Scale", "Step Grid Only", "Input only", "Arp only", "Modulation only",

@@ -1,7 +1,7 @@
 // The audition synth heard through the real Zintolo.vst3, loaded by the headless host: the
 // rendered audio output is analysed the way a listener would judge it.
 
-#include "PitchAnalysis.h"
+#include "synth/PitchAnalysis.h"
 #include "support/HostRunner.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/ParameterIds.h"
+#include "model/FloatCompare.h"
+#include "model/ParameterIds.h"
 
 #include <array>
 #include <cstddef>
@@ -66,12 +67,14 @@ namespace zintolo
         GridCells cells = defaultGridCells();
         LaneCells lane = defaultLaneCells();
 
+        // Records copy their float fields and never compute them, so the same scene has the
+        // very same values.
         bool operator== (const SceneRecord& o) const
         {
             return inputEnabled == o.inputEnabled && bass == o.bass && chordType == o.chordType
                 && voicing == o.voicing && octave == o.octave && arpEnabled == o.arpEnabled
                 && mode == o.mode && chordRowType == o.chordRowType && rate == o.rate
-                && freeHz == o.freeHz && octaves == o.octaves && gate == o.gate
+                && exactlyEqual (freeHz, o.freeHz) && octaves == o.octaves && exactlyEqual (gate, o.gate)
                 && cells == o.cells && lane == o.lane;
         }
         bool operator!= (const SceneRecord& o) const { return ! (*this == o); }
@@ -157,8 +160,14 @@ namespace zintolo
         bool sceneContinue = false;
         ParamKind paramKind = ParamKind::chordType;
         int paramValue = 4;
-        int transposeAmount = 0;    // the marker's scale degree (0..6) on its Scene action
+        // Semitones or octaves on a Transpose action, degrees on a Degree action, and on the
+        // Scene action the marker's own scale degree (0..6): the field keeps its stored name
+        // ("transposeAmount") in every role, so read the Scene's degree through sceneDegree().
+        int transposeAmount = 0;
         int transposeUnit = 1;      // 0 semitones, 1 octaves
+
+        int sceneDegree() const             { return transposeAmount; }
+        void setSceneDegree (int degree)    { transposeAmount = degree; }
 
         bool operator== (const MarkerAction& o) const
         {
