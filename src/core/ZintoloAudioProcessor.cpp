@@ -582,7 +582,7 @@ ZintoloAudioProcessor::AutoplayKeys ZintoloAudioProcessor::decideAutoplay (const
 
     if (active)
     {
-        wanted = s.rootIndex == 0 ? middleC : middleC + s.keyRoot;
+        wanted = zintolo::autoplayNoteFor (s.rootIndex);
 
         if (s.arpEnabled && transport.playing)
             if (const int segmentRoot = segmentRootAtBlockStart (s); segmentRoot >= 0)

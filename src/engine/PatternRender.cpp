@@ -1,4 +1,5 @@
 #include "engine/PatternRender.h"
+#include "model/FloatCompare.h"
 
 #include "engine/ArrangerWalk.h"
 #include "engine/ChordBuilder.h"
@@ -86,7 +87,7 @@ namespace zintolo
             int index = -1;
             for (size_t i = 0; i < notes.size(); ++i)
             {
-                if (i == 0 || notes[i].start != notes[i - 1].start)
+                if (i == 0 || ! exactlyEqual (notes[i].start, notes[i - 1].start))
                     ++index;
                 notes[i].stepIndex = index;
             }

@@ -9,14 +9,8 @@ namespace zintolo
 {
     namespace
     {
-        constexpr int autoplayBaseNote = 59;    // plus the "root" index, so "C" (1) is middle C
-        constexpr int autoplayNoKeyNote = 60;
         constexpr std::uint8_t autoplayVelocity = 100;
 
-        int autoplayNote (int rootIndex) noexcept
-        {
-            return rootIndex <= 0 ? autoplayNoKeyNote : autoplayBaseNote + std::min (rootIndex, 12);
-        }
 
         int oneBased16 (int index) noexcept { return std::clamp (index + 1, 1, 16); }
 
@@ -45,6 +39,12 @@ namespace zintolo
         s.chordRowType = std::clamp (scene.chordRowType, 0, 8);
         s.columnKinds = columnKinds (scene.cells);
         return s;
+    }
+
+    int autoplayNoteFor (int rootIndex) noexcept
+    {
+        constexpr int middleC = 60;
+        return rootIndex <= 0 ? middleC : middleC - 1 + std::min (rootIndex, 12);
     }
 
     void applySnapshotParameters (RenderSnapshot& snap, const SnapshotParameters& p) noexcept
@@ -83,7 +83,7 @@ namespace zintolo
 
         if (includeAutoplay && count == 0)
         {
-            snap.heldNotes.push_back (autoplayNote (rootIndex));
+            snap.heldNotes.push_back (autoplayNoteFor (rootIndex));
             snap.heldVelocities.push_back (autoplayVelocity);
         }
     }

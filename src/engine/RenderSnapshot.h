@@ -73,6 +73,10 @@ namespace zintolo
 
     RenderSnapshot buildRenderSnapshot (const SnapshotSources& sources);
 
+    // The key autoplay plays for a "root" index: the key's tonic from middle C up ("C" is
+    // middle C), middle C without a key.
+    int autoplayNoteFor (int rootIndex) noexcept;
+
     // Most notes a snapshot holds: the first 32 held notes, or the autoplay note.
     inline constexpr int maxSnapshotHeld = 32;
 
