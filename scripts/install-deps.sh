@@ -10,7 +10,9 @@ packages=(
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev
     libxrender-dev libgl1-mesa-dev libgtk-3-dev libcurl4-openssl-dev
-    xvfb xauth sox
+    xvfb xauth sox python3
+    # The sanitizer run: clang with its sanitizer and libFuzzer runtimes.
+    clang libclang-rt-14-dev
 )
 
 missing=()
