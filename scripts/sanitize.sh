@@ -42,8 +42,10 @@ while read -r program corpus; do
     work="build-asan/fuzz-corpus/$name"
     mkdir -p "$work"
     echo "sanitize: fuzzing $name for $fuzz_seconds s"
+    # Leaks are left to the unit tests: a leak check after every input that grew JUCE's
+    # string pool slows the library target to a handful of inputs a second.
     if ! "${display[@]}" "$program" "$work" "$corpus" -max_total_time="$fuzz_seconds" -max_len=8192 \
-            -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
+            -timeout=20 -rss_limit_mb=4096 -detect_leaks=0 -print_final_stats=1 \
             -artifact_prefix="build-asan/fuzz-findings/$name-" 2>&1 | tail -n 25; then
         status=1
     fi
