@@ -92,12 +92,18 @@ namespace zintolo::test
        #endif
     }
 
+    // The probe's own allocation is taken back out, so a counter the caller holds open is not
+    // disturbed by asking.
     bool AllocationCounter::hooksActive()
     {
-        AllocationCounter counter;
+        const auto before = allocations;
+        ++countingDepth;
         void* volatile block = std::malloc (16);   // volatile: the call cannot be optimised away
         std::free (block);
-        return counter.count() > 0;
+        --countingDepth;
+        const auto counted = allocations != before;
+        allocations = before;
+        return counted;
     }
 
     AllocationCounter::AllocationCounter() : startCount (allocations) { ++countingDepth; }
