@@ -12,6 +12,9 @@ packages=(
     libxrender-dev libgl1-mesa-dev libgtk-3-dev libcurl4-openssl-dev
     xvfb xauth sox midicsv
     fonts-dejavu-core xdotool imagemagick
+    python3
+    # The sanitizer run: clang with its sanitizer and libFuzzer runtimes.
+    clang libclang-rt-14-dev
 )
 
 missing=()

@@ -2,19 +2,15 @@
 
 #include "model/CellRowText.h"
 #include "model/SceneFields.h"
+#include "state/UntrustedText.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace zintolo
 {
     namespace
     {
-        // A blob nested deeper than this is not ours; JUCE's XML parser recurses per level and
-        // would run out of stack long before a real limit.
-        constexpr int maxXmlDepth = 64;
-
         juce::String rowAttribute (int row)     { return "cells_r" + juce::String (row); }
         const char* const laneAttribute = "cc_lane_0";
 
@@ -57,6 +53,7 @@ namespace zintolo
             for (int r = 0; r < numGridRows; ++r)
                 if (e.hasAttribute (rowAttribute (r)))
                     cells[(size_t) r] = parseCellRow (e.getStringAttribute (rowAttribute (r)));
+            clampGridCells (cells);
         }
 
         void writePattern (juce::XmlElement& e, const GridCells& cells, const LaneCells& lane)
@@ -162,60 +159,9 @@ namespace zintolo
             }
         }
 
-        // Nesting depth of the elements of an XML text, counted without building anything.
-        // Quoted attribute values, comments, CDATA and declarations are skipped so that their
-        // contents cannot hide real nesting.
-        bool xmlNestingWithinLimit (const juce::String& text)
-        {
-            const auto* p = text.toRawUTF8();
-            int depth = 0;
-
-            const auto skipPast = [&p] (const char* terminator)
-            {
-                const auto* found = std::strstr (p, terminator);
-                p = found != nullptr ? found + std::strlen (terminator) : p + std::strlen (p);
-            };
-
-            while (*p != 0)
-            {
-                if (*p != '<')
-                {
-                    ++p;
-                    continue;
-                }
-
-                if (std::strncmp (p, "<!--", 4) == 0)           { skipPast ("-->"); continue; }
-                if (std::strncmp (p, "<![CDATA[", 9) == 0)      { skipPast ("]]>"); continue; }
-                if (p[1] == '!' || p[1] == '?')                 { skipPast (">"); continue; }
-                if (p[1] == '/')                                { --depth; skipPast (">"); continue; }
-
-                if (++depth > maxXmlDepth)
-                    return false;
-
-                // Inside an opening tag: skip quoted values; "/>" closes the element at once.
-                for (++p; *p != 0 && *p != '>'; ++p)
-                {
-                    if (*p == '"' || *p == '\'')
-                    {
-                        const auto quote = *p++;
-                        while (*p != 0 && *p != quote)
-                            ++p;
-                        if (*p == 0)
-                            break;
-                    }
-                    else if (*p == '/' && p[1] == '>')
-                    {
-                        --depth;
-                    }
-                }
-                if (*p == '>')
-                    ++p;
-            }
-            return true;
-        }
-
-        // The XML text inside a JUCE XML blob, or an empty string for anything else. Mirrors
-        // AudioProcessor::getXmlFromBinary, which must not be handed an unchecked text.
+        // The XML text inside a JUCE XML blob, or an empty string for anything else, including
+        // any text the untrusted-text guard refuses. Mirrors AudioProcessor::getXmlFromBinary,
+        // which must not be handed an unchecked text.
         juce::String xmlTextFromBlob (const void* data, int sizeInBytes)
         {
             constexpr juce::uint32 magicXmlNumber = 0x21324356;
@@ -226,7 +172,10 @@ namespace zintolo
             if (length <= 0)
                 return {};
 
-            return juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length));
+            juce::String text;
+            decodeUntrustedText (static_cast<const char*> (data) + 8, (std::size_t) juce::jmin (sizeInBytes - 8, length),
+                                 UntrustedFormat::xml, text);
+            return text;
         }
 
         // Parameter values that read as NaN or infinity would be pushed into the parameters
@@ -371,7 +320,7 @@ namespace zintolo
                            juce::AudioProcessorValueTreeState& parameters, SceneStore& store)
     {
         const auto text = xmlTextFromBlob (data, sizeInBytes);
-        if (text.isEmpty() || ! xmlNestingWithinLimit (text))
+        if (text.isEmpty())
             return false;
 
         auto xml = juce::parseXML (text);

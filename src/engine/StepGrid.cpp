@@ -60,8 +60,9 @@ namespace zintolo
                 if (v == 0)
                     continue;
 
+                // A degree beyond the octave plays the octave; below 1 there is no degree to play.
                 int kind = stepKindNone;
-                if (row <= degreeRow2)  kind = v + degreeKindBase;
+                if (row <= degreeRow2)  kind = v < 1 ? stepKindNone : std::min (v, maxDegreeCell) + degreeKindBase;
                 else if (row == chordRow) kind = stepKindChord;
                 else if (row == stepRow)  kind = stepKindStep;
                 else                      kind = stepKindRoot;

@@ -3,6 +3,7 @@
 #include "model/FloatCompare.h"
 #include "model/ParameterIds.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -29,6 +30,19 @@ namespace zintolo
         GridCells g {};
         g[stepRow].fill (1);
         return g;
+    }
+
+    // Degree cells hold 0 (off) or a degree 1 to 8; any nonzero value turns the other rows on.
+    inline constexpr int maxDegreeCell = 8;
+
+    // Degree cells read from outside into their range, so that no stored value can push the
+    // step-kind arithmetic past the int range. The other rows keep any value: all of them are
+    // meaningful there.
+    inline void clampGridCells (GridCells& cells) noexcept
+    {
+        for (int r = degreeRow0; r <= degreeRow2; ++r)
+            for (auto& v : cells[(std::size_t) r])
+                v = std::clamp (v, 0, maxDegreeCell);
     }
 
     inline LaneCells defaultLaneCells()

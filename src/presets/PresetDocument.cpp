@@ -214,6 +214,7 @@ namespace zintolo
             const auto row = member (v, ("cells_r" + juce::String (r)).toRawUTF8());
             s.cells[(size_t) r] = row.isString() ? parseCellRow (row.toString()) : GridRowCells {};
         }
+        clampGridCells (s.cells);
 
         if (const auto lane = member (v, "cc_lane_0"); lane.isString())
             s.lane = parseLaneRow (lane.toString());

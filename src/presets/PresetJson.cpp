@@ -1,6 +1,7 @@
 #include "presets/PresetJson.h"
 
 #include "model/FloatCompare.h"
+#include "state/UntrustedText.h"
 
 #include <cmath>
 #include <cstdio>
@@ -9,38 +10,6 @@ namespace zintolo
 {
     namespace
     {
-        // Bracket depth outside string literals, counted without building anything.
-        bool jsonNestingWithinLimit (const juce::String& text)
-        {
-            int depth = 0;
-            bool inString = false;
-            for (const auto* p = text.toRawUTF8(); *p != 0; ++p)
-            {
-                const auto c = *p;
-                if (inString)
-                {
-                    if (c == '\\' && p[1] != 0)
-                        ++p;
-                    else if (c == '"')
-                        inString = false;
-                }
-                else if (c == '"')
-                {
-                    inString = true;
-                }
-                else if (c == '[' || c == '{')
-                {
-                    if (++depth > maxJsonDepth)
-                        return false;
-                }
-                else if (c == ']' || c == '}')
-                {
-                    --depth;
-                }
-            }
-            return true;
-        }
-
         // Characters beyond ASCII are written as they are (the file is UTF-8): JUCE's own
         // escaping splits characters beyond 16 bits into two \u escapes that its parser reads
         // back as two broken characters, so such a preset name would come back garbled. Control
@@ -144,7 +113,7 @@ namespace zintolo
     bool parsePresetJson (const juce::String& text, juce::var& result)
     {
         result = juce::var();
-        if (! jsonNestingWithinLimit (text))
+        if (checkUntrustedText (text.toRawUTF8(), text.getNumBytesAsUTF8(), UntrustedFormat::json, maxPresetLibraryBytes).failed())
             return false;
 
         return juce::JSON::parse (text, result).wasOk();

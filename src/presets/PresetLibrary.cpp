@@ -3,6 +3,7 @@
 #include "state/GlobalSettings.h"
 #include "presets/PresetDocument.h"
 #include "presets/PresetJson.h"
+#include "state/UntrustedText.h"
 
 #include "ZintoloData.h"
 
@@ -33,6 +34,14 @@ namespace zintolo
         juce::String trimmedName (const juce::String& name)
         {
             return name.trim();
+        }
+
+        // The file's text, or an empty string when the guard refuses it (unreadable to us).
+        juce::String readUserFileText (const juce::File& file)
+        {
+            juce::String text;
+            readUntrustedFile (file, UntrustedFormat::json, text, maxPresetLibraryBytes);
+            return text;
         }
     }
 
@@ -157,7 +166,7 @@ namespace zintolo
     {
         user.clear();
         if (userFile.existsAsFile())
-            user = readLibraryText (userFile.loadFileAsString(), false);
+            user = readLibraryText (readUserFileText (userFile), false);
     }
 
     void PresetLibrary::rebuildCombined()
@@ -279,7 +288,7 @@ namespace zintolo
     {
         if (userFile.existsAsFile())
         {
-            const auto text = userFile.loadFileAsString();
+            const auto text = readUserFileText (userFile);
             bool lossless = true;
             const auto onDisk = readEntries (text, false, &lossless);
 

@@ -1,5 +1,7 @@
 #include "state/GlobalSettings.h"
 
+#include "state/UntrustedText.h"
+
 #include <cmath>
 
 namespace zintolo
@@ -8,6 +10,23 @@ namespace zintolo
     {
         constexpr const char* themeIndexKey = "themeIndex";
         constexpr const char* internalBpmKey = "internalBpm";
+        constexpr std::size_t maxSettingsBytes = 1024 * 1024;
+
+        // JUCE's reader can hang or overflow its stack on a hostile file, so a file the guard
+        // refuses is moved aside and the settings start from their defaults. When it cannot be
+        // moved, no file is opened at all (nothing is then saved over it).
+        juce::File settingsFileToOpen (const juce::File& file)
+        {
+            juce::String text;
+            if (! file.existsAsFile() || file.getSize() == 0
+                || readUntrustedFile (file, UntrustedFormat::xml, text, maxSettingsBytes).wasOk())
+                return file;
+
+            auto backup = file.getSiblingFile (file.getFileName() + ".bak");
+            if (backup.exists())
+                backup = backup.getNonexistentSibling (false);
+            return file.moveFileTo (backup) ? file : juce::File();
+        }
     }
 
     juce::PropertiesFile::Options GlobalSettings::options()
@@ -33,13 +52,13 @@ namespace zintolo
     {
         const auto folder = redirectedUserDataFolder();
         if (folder != juce::File())
-            file = std::make_unique<juce::PropertiesFile> (folder.getChildFile ("Zintolo.settings"), options());
+            file = std::make_unique<juce::PropertiesFile> (settingsFileToOpen (folder.getChildFile ("Zintolo.settings")), options());
         else
-            file = std::make_unique<juce::PropertiesFile> (options());
+            file = std::make_unique<juce::PropertiesFile> (settingsFileToOpen (options().getDefaultFile()), options());
     }
 
     GlobalSettings::GlobalSettings (const juce::File& folder)
-        : file (std::make_unique<juce::PropertiesFile> (folder.getChildFile ("Zintolo.settings"), options()))
+        : file (std::make_unique<juce::PropertiesFile> (settingsFileToOpen (folder.getChildFile ("Zintolo.settings")), options()))
     {
     }
 

@@ -9,9 +9,21 @@
 using zintolo::test::AllocationCounter;
 
 // The real-time tests are only as good as this counter: it must see every way JUCE and the
-// standard library reach the heap, and nothing from other threads.
+// standard library reach the heap, and nothing from other threads. Where a sanitizer owns the
+// allocator the counter is blind, and saying so beats passing.
+TEST (AllocationCounter, HooksAreLive)
+{
+    if (AllocationCounter::sanitizerOwnsAllocator())
+        GTEST_SKIP() << "the sanitizer's allocator replaces the counting hooks";
+
+    ASSERT_TRUE (AllocationCounter::hooksActive()) << "no allocation was counted: every no-allocation test would pass blind";
+}
+
 TEST (AllocationCounter, SeesNewMallocAndContainerGrowthOnThisThreadOnly)
 {
+    if (AllocationCounter::sanitizerOwnsAllocator())
+        GTEST_SKIP() << "the sanitizer's allocator replaces the counting hooks";
+
     {
         AllocationCounter counter;
         auto p = std::make_unique<int> (3);

@@ -78,7 +78,7 @@ TEST_F (ArpProcessor, PlaysTheRenderedPatternOnTheHostTimeline)
     const auto events = h.runFor (6000 * 4, 500);
     EXPECT_EQ (noteOns (events), (std::vector<int> { 63, 67, 60, 63 }));
     EXPECT_EQ (h.proc().getCurrentStep(), (512 + 6000 * 4 - 500) / 6000 % 48);
-    EXPECT_EQ (h.allocations, 0);
+    ZINTOLO_EXPECT_NO_ALLOCATIONS (h.allocations);
 }
 
 struct Disturbance
@@ -117,7 +117,7 @@ TEST_P (ArpProcessorDisturbed, EveryNoteOnGetsExactlyOneNoteOff)
 
     EXPECT_GE (counts.ons, 4) << d.what;
     EXPECT_TRUE (counts.unbalanced().empty()) << d.what;
-    EXPECT_EQ (h.allocations, 0) << d.what;
+    ZINTOLO_EXPECT_NO_ALLOCATIONS (h.allocations) << d.what;
 }
 
 INSTANTIATE_TEST_SUITE_P (Engine, ArpProcessorDisturbed, ::testing::Values (
@@ -161,7 +161,7 @@ TEST_F (ArpProcessor, PlayingSceneFollowsTheMarkerInForce)
     h.runFor (6000 * 2, 512);
     EXPECT_EQ (h.proc().getCurrentStep(), 17);
     EXPECT_EQ (store.playingSceneIndex (h.proc().getCurrentStep()), 2);
-    EXPECT_EQ (h.allocations, 0);
+    ZINTOLO_EXPECT_NO_ALLOCATIONS (h.allocations);
 }
 
 // With "Free" the shown step comes from the free clock after the block has advanced it: 10 Hz
@@ -215,6 +215,6 @@ TEST_F (ArpProcessor, FirstKeyCatchesUpOnlyTheNoteThatBeganWithinTheLookBack)
         {
             EXPECT_EQ (first.front().message.getNoteNumber(), 67) << "step 20 of C minor going up";
         }
-        EXPECT_EQ (p.allocations, 0);
+        ZINTOLO_EXPECT_NO_ALLOCATIONS (p.allocations);
     }
 }

@@ -200,7 +200,7 @@ TEST_F (ChordMode, ArrangerSegmentsStrikeTheirWholeChordAndReleaseWithTheKey)
     h.release (60);
     EXPECT_EQ (sorted (noteOffs (h.run())), (Notes { 76, 79, 83 })) << "released without waiting for a render";
     EXPECT_EQ (h.ledger.sounding(), 0);
-    EXPECT_EQ (h.allocations, 0);
+    ZINTOLO_EXPECT_NO_ALLOCATIONS (h.allocations);
 }
 
 TEST_F (ChordMode, PanicDropsTheInputAndSendsOnlyReleases)
@@ -312,7 +312,7 @@ TEST (Processor, ArpModePlaysFromTheKeysOwnSampleWithoutTheMessageThread)
     h.release (60);
     h.runFor (4800);
     EXPECT_EQ (h.ledger.sounding(), 0);
-    EXPECT_EQ (h.allocations, 0);
+    ZINTOLO_EXPECT_NO_ALLOCATIONS (h.allocations);
 }
 
 TEST (Processor, SwitchingTheArpOnReleasesTheSustainedChord)
@@ -413,7 +413,7 @@ TEST (Processor, AutoplayInArpModeTakesTheRootOfTheSegmentUnderThePlayPosition)
 
         h.runFor (6000 * 16);   // the loop comes round to bar 1 again
         EXPECT_TRUE (held.isHeld (60));
-        EXPECT_EQ (h.allocations, 0);
+        ZINTOLO_EXPECT_NO_ALLOCATIONS (h.allocations);
     }
 }
 
@@ -590,7 +590,7 @@ TEST (Processor, StandaloneIgnoresAnyPlayHeadAndItsArpSoundsFromTheFirstBlock)
         h.proc().setStandalonePlaying (false);
         h.run();
         EXPECT_EQ (h.ledger.sounding(), 0);
-        EXPECT_EQ (h.allocations, 0);
+        ZINTOLO_EXPECT_NO_ALLOCATIONS (h.allocations);
     }
 
     unsetenv ("ZINTOLO_USER_DATA_DIR");

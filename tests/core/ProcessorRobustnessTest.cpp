@@ -92,7 +92,7 @@ TEST (ProcessorRobustness, GarbageRawValuesInEveryParameterLeaveNoStuckNotes)
             releaseEverything (h);
 
             EXPECT_EQ (h.ledger.sounding(), 0);
-            EXPECT_EQ (h.allocations, 0);
+            ZINTOLO_EXPECT_NO_ALLOCATIONS (h.allocations);
         }
     }
 }
@@ -143,7 +143,7 @@ TEST (ProcessorRobustness, HostValuesOutsideZeroToOneOrNaNAreHarmless)
     h.set (ids::arpEnabled, 0.0f);
     releaseEverything (h);
     EXPECT_EQ (h.ledger.sounding(), 0);
-    EXPECT_EQ (h.allocations, 0);
+    ZINTOLO_EXPECT_NO_ALLOCATIONS (h.allocations);
 }
 
 //==============================================================================
@@ -170,7 +170,7 @@ TEST (ProcessorRobustness, NotesOnAllSixteenChannelsAreHeldByNumberOnly)
         h.release (40 + channel, channel);
     h.run();
     EXPECT_EQ (h.ledger.sounding(), 0);
-    EXPECT_EQ (h.allocations, 0);
+    ZINTOLO_EXPECT_NO_ALLOCATIONS (h.allocations);
 }
 
 TEST (ProcessorRobustness, NoteOffsForNotesNeverHeldSendNothing)
@@ -209,7 +209,7 @@ TEST (ProcessorRobustness, SysexOfAnySizePassesWhileNotesAreParsed)
 
     releaseEverything (h);
     EXPECT_EQ (h.ledger.sounding(), 0);
-    EXPECT_EQ (h.allocations, 0);
+    ZINTOLO_EXPECT_NO_ALLOCATIONS (h.allocations);
 }
 
 TEST (ProcessorRobustness, AFloodOfEventsInOneBlockNeitherAllocatesNorLosesKeys)
@@ -226,7 +226,7 @@ TEST (ProcessorRobustness, AFloodOfEventsInOneBlockNeitherAllocatesNorLosesKeys)
     EXPECT_GT (out.size(), 1000u);
     releaseEverything (h);
     EXPECT_EQ (h.ledger.sounding(), 0);
-    EXPECT_EQ (h.allocations, 0);
+    ZINTOLO_EXPECT_NO_ALLOCATIONS (h.allocations);
 }
 
 TEST (ProcessorRobustness, TinyAndHugeBlocksKeepTimeAndNotes)
@@ -250,7 +250,7 @@ TEST (ProcessorRobustness, TinyAndHugeBlocksKeepTimeAndNotes)
         EXPECT_DOUBLE_EQ (h.proc().getTransport().samplePosition, 63.0 * blockSize);
         releaseEverything (h);
         EXPECT_EQ (h.ledger.sounding(), 0);
-        EXPECT_EQ (h.allocations, 0);
+        ZINTOLO_EXPECT_NO_ALLOCATIONS (h.allocations);
     }
 }
 
@@ -279,7 +279,7 @@ TEST (ProcessorRobustness, ReprepareAtANewSampleRateReleasesWhatWasSounding)
         EXPECT_EQ (noteOns (h.run(), 5).size(), 3u);
         releaseEverything (h);
         EXPECT_EQ (h.ledger.sounding(), 0);
-        EXPECT_EQ (h.allocations, 0);
+        ZINTOLO_EXPECT_NO_ALLOCATIONS (h.allocations);
     }
 }
 
@@ -324,7 +324,7 @@ TEST (ProcessorRobustness, AbsurdTemposAreLimitedSoABlockStaysSmall)
         h.release (60);
         h.runFor (24000);
         EXPECT_EQ (h.ledger.sounding(), 0);
-        EXPECT_EQ (h.allocations, 0);
+        ZINTOLO_EXPECT_NO_ALLOCATIONS (h.allocations);
     }
 
     ProcessorHarness internal (48000.0, 512, false);
@@ -343,7 +343,7 @@ TEST (ProcessorRobustness, ProcessingWithoutPrepareDoesNotCrashOrAllocate)
 
     AllocationCounter counter;
     p.processBlock (audio, midi);
-    EXPECT_EQ (counter.count(), 0);
+    ZINTOLO_EXPECT_NO_ALLOCATIONS (counter.count());
 }
 
 //==============================================================================
@@ -515,7 +515,7 @@ TEST (ProcessorRealtime, NoHeapAllocationInsideProcessBlockAcrossBehaviours)
         ProcessorHarness h;
         s.run (h);
         releaseEverything (h);
-        EXPECT_EQ (h.allocations, 0);
+        ZINTOLO_EXPECT_NO_ALLOCATIONS (h.allocations);
         EXPECT_EQ (h.ledger.sounding(), 0);
     }
 }

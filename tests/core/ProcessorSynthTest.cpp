@@ -152,7 +152,7 @@ namespace zintolo::test
             runFor (10);
 
             EXPECT_GT (loudest, 0.01f);
-            EXPECT_EQ (allocations, 0);
+            ZINTOLO_EXPECT_NO_ALLOCATIONS (allocations);
         }
     }
 }

@@ -504,7 +504,7 @@ TEST (HostStateRestore, HugeAndOddlyTypedBlobsRestoreWithoutHarm)
 
     StateRig rig;
     ASSERT_TRUE (restoreBlob (rig, blobFromXmlText (xml)));
-    EXPECT_EQ (rig.store.live.cells[0][15], 12345);
+    EXPECT_EQ (rig.store.live.cells[0][15], maxDegreeCell) << "a degree cell is kept in its range";
     EXPECT_EQ (rig.store.currentSceneIndex, 0);
     EXPECT_EQ (rig.store.scenes[2].bass, 0);
     EXPECT_EQ (rig.store.scenes[2].octaves, 6);     // saturates at the int range, then clamps to the field's

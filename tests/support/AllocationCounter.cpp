@@ -73,8 +73,39 @@ ZINTOLO_WEAK void operator delete[] (void* p, std::align_val_t) noexcept        
 ZINTOLO_WEAK void operator delete (void* p, std::size_t, std::align_val_t) noexcept       { std::free (p); }
 ZINTOLO_WEAK void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept     { std::free (p); }
 
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+ #define ZINTOLO_SANITIZER_ALLOCATOR 1
+#elif defined (__has_feature)
+ #if __has_feature (address_sanitizer) || __has_feature (thread_sanitizer) || __has_feature (memory_sanitizer)
+  #define ZINTOLO_SANITIZER_ALLOCATOR 1
+ #endif
+#endif
+
 namespace zintolo::test
 {
+    bool AllocationCounter::sanitizerOwnsAllocator()
+    {
+       #if defined (ZINTOLO_SANITIZER_ALLOCATOR)
+        return true;
+       #else
+        return false;
+       #endif
+    }
+
+    // The probe's own allocation is taken back out, so a counter the caller holds open is not
+    // disturbed by asking.
+    bool AllocationCounter::hooksActive()
+    {
+        const auto before = allocations;
+        ++countingDepth;
+        void* volatile block = std::malloc (16);   // volatile: the call cannot be optimised away
+        std::free (block);
+        --countingDepth;
+        const auto counted = allocations != before;
+        allocations = before;
+        return counted;
+    }
+
     AllocationCounter::AllocationCounter() : startCount (allocations) { ++countingDepth; }
     AllocationCounter::~AllocationCounter()                         { --countingDepth; }
     long AllocationCounter::count() const                           { return allocations - startCount; }

@@ -372,7 +372,7 @@ namespace zintolo::test
             AllocationCounter counting;
             synth.process (buffer, midi, settings);
             synth.process (buffer, none, settings);
-            EXPECT_EQ (counting.count(), 0);
+            ZINTOLO_EXPECT_NO_ALLOCATIONS (counting.count());
         }
 
         // ---------------------------------------------------------------------------------
@@ -411,7 +411,7 @@ namespace zintolo::test
                 allocations = counting.count();
             }
             EXPECT_EQ (mostVoices, 16);
-            EXPECT_EQ (allocations, 0);
+            ZINTOLO_EXPECT_NO_ALLOCATIONS (allocations);
         }
     }
 }

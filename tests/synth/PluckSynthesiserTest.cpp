@@ -63,7 +63,7 @@ namespace zintolo::test
             AllocationCounter counting;
             for (int n = 0; n < 64; ++n)
                 synth.noteOn (1, 60 + n, 0.8f);
-            EXPECT_EQ (counting.count(), 0);
+            ZINTOLO_EXPECT_NO_ALLOCATIONS (counting.count());
         }
     }
 }
