@@ -192,26 +192,43 @@ def run_one(host, plugin, score_dir, name, timeout, settle_ms):
     return name, check_events(read_events(list_path), options["jump_samples"])
 
 
-def check(host, plugin, score_dir, names, jobs, timeout, settle_ms, verbose):
+def read_known(path):
+    """Score names listed one a line ('#' starts a comment): failures still open."""
+    if not path:
+        return set()
+    with open(path) as f:
+        return {line.split("#")[0].strip() for line in f} - {""}
+
+
+def check(host, plugin, score_dir, names, jobs, timeout, settle_ms, verbose, known=frozenset()):
     kinds = collections.Counter()
     failed = 0
+    unexpected = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         futures = [pool.submit(run_one, host, plugin, score_dir, n, timeout, settle_ms) for n in names]
         for future in concurrent.futures.as_completed(futures):
             name, problems = future.result()
             if not problems:
+                if name in known:
+                    print("%s: listed as a known failure but passes now; take it off the list" % name)
                 continue
             failed += 1
+            # A hang or a host error is never excused.
+            if name not in known or any(k in ("hang", "host failed") for k, _ in problems):
+                unexpected += 1
+            elif not verbose:
+                print("%s: known failure" % name)
             for kind in sorted({k for k, _ in problems}):
                 kinds[kind] += 1
             shown = problems if verbose else problems[:3]
             for kind, detail in shown:
                 print("%s: %s: %s" % (name, kind, detail))
 
-    print("soak: %d of %d scores passed" % (len(names) - failed, len(names)))
+    print("soak: %d of %d scores passed, %d failed as known, %d failed unexpectedly"
+          % (len(names) - failed, len(names), failed - unexpected, unexpected))
     for kind, n in kinds.most_common():
         print("soak:   %-28s in %d scores" % (kind, n))
-    return failed == 0
+    return unexpected == 0
 
 
 def score_names(score_dir):
@@ -236,6 +253,7 @@ def main():
         p.add_argument("--timeout", type=int, default=120, help="seconds per score")
         p.add_argument("--settle-ms", type=int, default=5)
         p.add_argument("--verbose", action="store_true")
+        p.add_argument("--known-failures", help="file of score names whose failures are still open")
         if name == "check":
             p.add_argument("dir")
         else:
@@ -255,7 +273,8 @@ def main():
         score_dir = a.dir
         names = score_names(score_dir)
 
-    ok = check(a.host, a.plugin, score_dir, names, a.jobs, a.timeout, a.settle_ms, a.verbose)
+    ok = check(a.host, a.plugin, score_dir, names, a.jobs, a.timeout, a.settle_ms, a.verbose,
+               read_known(a.known_failures))
     return 0 if ok else 1
 
 

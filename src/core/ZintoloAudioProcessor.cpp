@@ -79,6 +79,7 @@ ZintoloAudioProcessor::ZintoloAudioProcessor()
         zintolo::setParameter (parameters, ids::synthEnabled, 1.0f);
 
     deferredOffs.ensureSize (deferredOffsBytes);
+    muteReleases.ensureSize (deferredOffsBytes);
     output.ensureSize ((size_t) passThroughCapacity + deferredOffsBytes);
     spareOutput.ensureSize ((size_t) passThroughCapacity + deferredOffsBytes);
     markPatternChanged();
@@ -275,6 +276,9 @@ void ZintoloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     detectTriggerEdges();
     releaseOnChannelChange (channel);
+
+    if (channelIndex == 0 && ! outputMuted)
+        collectMuteReleases (channel);
 
     if (heldNotes.setLatch (play.settings.latch))
     {
@@ -865,6 +869,8 @@ void ZintoloAudioProcessor::applyChannelOff (int channelIndex, int channel) noex
         if (! outputMuted)
         {
             const int ch = lastOutputChannel >= 1 ? lastOutputChannel : channel;
+            output.addEvents (muteReleases, 0, -1, 0);
+            muteReleases.clear();
             output.addEvent (juce::MidiMessage::controllerEvent (ch, allNotesOffController, 0), 0);
             output.addEvent (juce::MidiMessage::controllerEvent (ch, allSoundOffController, 0), 0);
         }
@@ -919,6 +925,22 @@ void ZintoloAudioProcessor::setDisplayChord (const zintolo::ChordNotes& notes) n
 void ZintoloAudioProcessor::markPatternChanged() noexcept
 {
     sceneStore.patternChanged.store (true);
+}
+
+// The block that switches the output Off ends every note that sounds with a real note-off
+// before the all-notes-off pair, so receivers that ignore controllers 120 and 123 hang
+// nothing. The chord-mode chord is remembered, to strike it again when the output comes back.
+void ZintoloAudioProcessor::collectMuteReleases (int channel) noexcept
+{
+    const int ch = lastOutputChannel >= 1 ? lastOutputChannel : channel;
+
+    muteReleases.clear();
+    muteReleases.addEvents (deferredOffs, 0, -1, 0);
+    deferredOffs.clear();
+    arpPlayer.allNotesOff (&muteReleases, ch);
+
+    for (int note : chordPlayer.sounding())
+        muteReleases.addEvent (juce::MidiMessage::noteOff (ch, note), 0);
 }
 
 //==============================================================================

@@ -165,6 +165,7 @@ private:
     void playChordSpan (int from, int to, BlockPlay& play) noexcept;
     void finishBlockPlayback (BlockPlay& play) noexcept;
     void captureSynthControllers (const juce::MidiBuffer& midi) noexcept;
+    void collectMuteReleases (int channel) noexcept;
     void applyChannelOff (int channelIndex, int channel) noexcept;
     void deliverOutput (juce::MidiBuffer& midi) noexcept;
 
@@ -262,6 +263,7 @@ private:
     // Note-offs that must go out after this block's input has been parsed: releases on a
     // channel change, and notes still sounding when the host re-prepared us.
     juce::MidiBuffer deferredOffs;
+    juce::MidiBuffer muteReleases;   // note-offs of the block that switches the output Off
 
     // Everything a block sends is collected here and copied to the host's buffer at the end.
     // The host's buffer may have less room than a busy block needs (JUCE's VST3 wrapper

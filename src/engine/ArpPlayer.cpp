@@ -97,8 +97,32 @@ namespace zintolo
 
     void ArpPlayer::noteOn (juce::MidiBuffer& out, int channel, int note, int velocity, int offset) noexcept
     {
+        // A key struck while an earlier note of it still sounds (loops that wrap inside a note,
+        // long gates on fast steps) ends that note first: a receiver would otherwise double the
+        // voice or cut it at the earlier note's note-off.
+        if (sounding[(size_t) note] > 0)
+            endEarlier (out, channel, note, offset);
+
         addMessage (out, noteOnStatus, channel, note, std::clamp (velocity, 1, 127), eventOffset + offset);
         ++sounding[(size_t) note];
+    }
+
+    void ArpPlayer::endEarlier (juce::MidiBuffer& out, int channel, int note, int offset) noexcept
+    {
+        int kept = 0;
+        for (int i = 0; i < numSyncedOffs; ++i)
+            if (syncedOffs[(size_t) i].note != note)
+                syncedOffs[(size_t) kept++] = syncedOffs[(size_t) i];
+        numSyncedOffs = kept;
+
+        kept = 0;
+        for (int i = 0; i < numFreeOffs; ++i)
+            if (freeOffs[(size_t) i].note != note)
+                freeOffs[(size_t) kept++] = freeOffs[(size_t) i];
+        numFreeOffs = kept;
+
+        while (sounding[(size_t) note] > 0)
+            noteOff (out, channel, note, offset);
     }
 
     void ArpPlayer::noteOff (juce::MidiBuffer& out, int channel, int note, int offset) noexcept

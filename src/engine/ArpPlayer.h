@@ -86,6 +86,7 @@ namespace zintolo
 
         void noteOn (juce::MidiBuffer& out, int channel, int note, int velocity, int offset) noexcept;
         void noteOff (juce::MidiBuffer& out, int channel, int note, int offset) noexcept;
+        void endEarlier (juce::MidiBuffer& out, int channel, int note, int offset) noexcept;
 
         void releaseSyncedOffs (juce::MidiBuffer& out, int channel) noexcept;
         void releaseFreeOffs (juce::MidiBuffer& out, int channel) noexcept;

@@ -118,16 +118,19 @@ TEST_F (ChordMode, ChannelChangeReleasesOnTheOldChannelAndKeepsTheKeys)
     EXPECT_EQ (h.ledger.sounding(), 0);
 }
 
-TEST_F (ChordMode, ChannelOffMutesWithOnePairOfControllersAndRestrikesOnReturn)
+TEST_F (ChordMode, ChannelOffReleasesMutesAndRestrikesOnReturn)
 {
     h.press (60, 70);
     h.run();
 
+    // Switching Off ends the chord with real note-offs, then the pair of controllers, so a
+    // receiver that ignores controllers hangs nothing either.
     h.set (ids::midiChannel, 0.0f);
     const auto muted = h.run();
-    ASSERT_EQ (muted.size(), 2u);
-    EXPECT_TRUE (isControllerEvent (muted[0], 123, 0, 1));
-    EXPECT_TRUE (isControllerEvent (muted[1], 120, 0, 1));
+    ASSERT_EQ (muted.size(), 5u);
+    EXPECT_EQ (sorted (noteOffs (muted, 1)), (Notes { 60, 63, 67 }));
+    EXPECT_TRUE (isControllerEvent (muted[3], 123, 0, 1));
+    EXPECT_TRUE (isControllerEvent (muted[4], 120, 0, 1));
 
     // Nothing at all leaves while Off: not the chord changes, not pass-through controllers.
     h.press (62);
