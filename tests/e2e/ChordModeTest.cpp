@@ -140,23 +140,26 @@ TEST_F (ChordMode, ChannelChangeReleasesOnTheOldChannelAndStrikesOnTheNew)
     EXPECT_EQ (later.size(), 3u) << dump (run);
 }
 
-TEST_F (ChordMode, ChannelOffMutesWithOneControllerPairAndSwitchingBackRestrikes)
+TEST_F (ChordMode, ChannelOffReleasesThenMutesAndSwitchingBackRestrikes)
 {
     const auto run = play ({ "at 0 on C4 90", "at 1 set midichannel Off", "at 2 set midichannel 1", "at 3 off C4" }, "4");
     ASSERT_EQ (run.exitCode, 0) << dump (run);
 
-    // Muted: only controller 123 then 120, value 0, on the channel last used.
+    // Muting: note-offs for the chord, then controller 123 and 120, value 0, on the channel
+    // last used; nothing more while Off.
     const auto muted = between (run.events, beat, 2 * beat);
-    ASSERT_EQ (muted.size(), 2u) << dump (run);
-    EXPECT_EQ (muted[0].type, "cc");
-    EXPECT_EQ (muted[0].channel, 1);
-    EXPECT_EQ (muted[0].data1, 123);
-    EXPECT_EQ (muted[0].data2, 0);
-    EXPECT_EQ (muted[1].type, "cc");
-    EXPECT_EQ (muted[1].channel, 1);
-    EXPECT_EQ (muted[1].data1, 120);
-    EXPECT_EQ (muted[1].data2, 0);
-    EXPECT_EQ (muted[0].sample, beat);
+    ASSERT_EQ (muted.size(), 5u) << dump (run);
+    EXPECT_EQ (sorted (notesOf (eventsOfType (muted, "off", 1))), (std::vector<int> { 60, 63, 67 })) << dump (run);
+    EXPECT_EQ (muted[3].type, "cc");
+    EXPECT_EQ (muted[3].channel, 1);
+    EXPECT_EQ (muted[3].data1, 123);
+    EXPECT_EQ (muted[3].data2, 0);
+    EXPECT_EQ (muted[4].type, "cc");
+    EXPECT_EQ (muted[4].channel, 1);
+    EXPECT_EQ (muted[4].data1, 120);
+    EXPECT_EQ (muted[4].data2, 0);
+    for (auto& e : muted)
+        EXPECT_EQ (e.sample, muted[0].sample);
 
     // Unmuted: the held chord is struck again at velocity 100, then released with the key.
     const auto back = noteEvents (between (run.events, 2 * beat, 2 * beat + blockSize));
