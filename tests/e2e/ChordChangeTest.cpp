@@ -143,11 +143,14 @@ TEST_F (ChordChange, RealTimeRenderEqualsTheOfflineRender)
     const juce::StringArray automation { "at 1.5bars set arpgate 0.8", "at 2bars set arpsceneindex 2",
                                          "at 2.5bars set arpmode Down", "at 3bars set arpsceneindex 1" };
 
-    for (const auto& v : { variants[0], variants[4] })
+    struct Run { const Variant& variant; int block; };
+    const Run runs[] = { { variants[0], 64 }, { variants[0], 480 }, { variants[0], 4096 }, { variants[4], 480 } };
+
+    for (const auto& r : runs)
     {
-        SCOPED_TRACE (v.what);
-        const auto offline = play (v, 480, false, automation);
-        const auto live = play (v, 480, true, automation);
+        SCOPED_TRACE (juce::String (r.variant.what) + ", block " + juce::String (r.block));
+        const auto offline = play (r.variant, r.block, false, automation);
+        const auto live = play (r.variant, r.block, true, automation);
         ASSERT_EQ (offline.exitCode, 0) << offline.output;
         ASSERT_EQ (live.exitCode, 0) << live.output;
 
