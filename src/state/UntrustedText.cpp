@@ -368,7 +368,17 @@ namespace zintolo
 
         juce::Result readJsonNumber (Scan& in)
         {
+            // JUCE's reader takes a minus sign and whatever follows it as a number, even a
+            // quoted run of digits after a space, and adds digits into an int: a minus sign must
+            // stand right before the digits, as JSON has it.
             const auto start = in.pos;
+            if (in.peek() == '-')
+            {
+                ++in.pos;
+                if (in.atEnd() || ! isDigit (in.peek()))
+                    return refuse ("A minus sign without digits right after it", start);
+            }
+
             while (! in.atEnd() && isNumberChar (in.peek()))
                 ++in.pos;
 

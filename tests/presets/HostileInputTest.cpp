@@ -277,6 +277,7 @@ TEST_F (HostileLibraryTest, ARefusedUserFileNeverStopsStartUpAndIsKeptBeforeItIs
         { "invalid UTF-8", "[{\"id\": \"aaaaaaaa\", \"name\": \"\xC3\x28\"}]" },
         { "integer longer than 64 bits", "[{\"id\": \"aaaaaaaa\", \"name\": \"N\", \"version\": 99999999999999999999999}]" },
         { "exponent longer than an int", "[{\"id\": \"aaaaaaaa\", \"name\": \"N\", \"version\": 1e99999999999}]" },
+        { "minus sign before a quoted number", "[{\"id\": \"aaaaaaaa\", \"name\": \"N\", \"version\": - \"21474836482147483647\"}]" },
     };
 
     for (const auto& [name, text] : files)
