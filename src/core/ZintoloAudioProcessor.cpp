@@ -476,6 +476,13 @@ void ZintoloAudioProcessor::detectTriggerEdges() noexcept
     const float randomize = reader.randomizeTrigger();
     const float mutate = reader.mutateTrigger();
 
+    if (resyncTriggers.exchange (false))
+    {
+        previousRandomize = randomize;
+        previousMutate = mutate;
+        return;
+    }
+
     if (randomize > 0.5f && previousRandomize <= 0.5f)
         randomizeRequested.store (true);
 
@@ -1093,6 +1100,12 @@ void ZintoloAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     zintolo::restoreHostState (data, sizeInBytes, parameters, sceneStore);
     zintolo::snapSwitchParameters (parameters);
+
+    // A restored trigger value is no press: the audio thread takes the restored values as its
+    // reference, and a request raised while the values moved is dropped.
+    resyncTriggers.store (true);
+    randomizeRequested.store (false);
+    mutateRequested.store (false);
 
     // The restored project plays from the next block, however soon the host sends it.
     publishRenderInputs();

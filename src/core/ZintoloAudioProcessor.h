@@ -232,6 +232,7 @@ private:
     int lastOutputChannel = 0;
     bool outputMuted = false;
 
+    std::atomic<bool> resyncTriggers { false };   // a state load set the trigger parameters
     float previousRandomize = 0.0f;
     float previousMutate = 0.0f;
     bool transportWasPlaying = false;

@@ -230,3 +230,28 @@ TEST (HostQuirks, UnsupportedSampleRatesAreRefusedCalmly)
         EXPECT_TRUE (played);
     }
 }
+
+// A saved state may hold a trigger switched on; restoring it is no press of Randomize.
+TEST (HostQuirks, RestoringAStateWithATriggerOnRandomizesNothing)
+{
+    ProcessorHarness h;
+    auto& proc = h.proc();
+    h.run();
+
+    const auto raw = proc.getValueTreeState().getRawParameterValue (ids::arpRandomize);
+    raw->store (1.0f);
+    juce::MemoryBlock state;
+    proc.getStateInformation (state);
+    raw->store (0.0f);
+    h.run();
+
+    const auto before = proc.getSceneStore().live.cells;
+    proc.setStateInformation (state.getData(), (int) state.getSize());
+    h.run();
+    h.run();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+
+    EXPECT_FALSE (proc.randomizeRequested.load());
+    EXPECT_TRUE (proc.takePendingInfoMessages().empty());
+    EXPECT_EQ (proc.getSceneStore().live.cells, before);
+}
