@@ -14,7 +14,7 @@ namespace zintolo
     {
         using namespace settings;
 
-        struct KnobSpec
+        struct KnobSetup
         {
             const char* caption;
             const char* parameterID;
@@ -23,7 +23,7 @@ namespace zintolo
         };
 
         // Left to right along the Audition Synth box.
-        constexpr std::array<KnobSpec, 5> knobSpecs { {
+        constexpr std::array<KnobSetup, 5> knobSetups { {
             { "Character", ids::synthCharacter, 2, "" },
             { "Cutoff",    ids::synthCutoff,    0, " Hz" },
             { "Env Amt",   ids::synthEnvAmt,    2, "" },
@@ -188,22 +188,22 @@ namespace zintolo
         for (size_t i = 0; i < knobs.size(); ++i)
         {
             auto& knob = knobs[i];
-            const auto& spec = knobSpecs[i];
-            addCaption (knob.caption, spec.caption);
+            const auto& setup = knobSetups[i];
+            addCaption (knob.caption, setup.caption);
 
             auto& slider = knob.slider;
-            slider.setComponentID (spec.parameterID);
+            slider.setComponentID (setup.parameterID);
             slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
             slider.setRotaryParameters (juce::MathConstants<float>::pi * 1.2f, juce::MathConstants<float>::pi * 2.8f, true);
             slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
 
-            if (auto* parameter = state.getParameter (spec.parameterID))
+            if (auto* parameter = state.getParameter (setup.parameterID))
                 knob.attachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, slider);
 
             // After the attachment: the parameter's own value text, then the unit.
-            slider.setNumDecimalPlacesToDisplay (spec.decimals);
-            slider.setTextValueSuffix (spec.suffix);
-            slider.onValueChange = [this, &slider, caption = juce::String (spec.caption), key = juce::String (spec.parameterID)]
+            slider.setNumDecimalPlacesToDisplay (setup.decimals);
+            slider.setTextValueSuffix (setup.suffix);
+            slider.onValueChange = [this, &slider, caption = juce::String (setup.caption), key = juce::String (setup.parameterID)]
             {
                 post (valueMessage (caption, slider.getTextFromValue (slider.getValue())), key);
             };
