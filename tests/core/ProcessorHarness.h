@@ -125,59 +125,10 @@ namespace zintolo::test
 
         // Runs one block over the pending input and returns the block's output events. The play
         // head advances by the block length, as a playing host's would.
-        Events run (int numSamples = -1)
-        {
-            const int n = numSamples < 0 ? block : numSamples;
-            if (audio.getNumSamples() < n)
-                audio.setSize (2, n);
-
-            midi.clear();
-            midi.addEvents (input, 0, -1, 0);
-            input.clear();
-
-            juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), 2, n);
-
-            {
-                AllocationCounter counter;
-                processor->processBlock (view, midi);
-                allocations += counter.count();
-            }
-
-            if (playHead.timeInSamples && playHead.playing)
-                *playHead.timeInSamples += n;
-
-            Events out;
-            for (const auto m : midi)
-                out.push_back ({ m.samplePosition, m.getMessage() });
-
-            ledger.add (out);
-            return out;
-        }
+        Events run (int numSamples = -1) { return runBlock (numSamples, false); }
 
         // One block with the host's bypass on: the input goes through untouched.
-        Events runBypassed (int numSamples = -1)
-        {
-            const int n = numSamples < 0 ? block : numSamples;
-            midi.clear();
-            midi.addEvents (input, 0, -1, 0);
-            input.clear();
-
-            juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), 2, n);
-            {
-                AllocationCounter counter;
-                processor->processBlockBypassed (view, midi);
-                allocations += counter.count();
-            }
-
-            if (playHead.timeInSamples && playHead.playing)
-                *playHead.timeInSamples += n;
-
-            Events out;
-            for (const auto m : midi)
-                out.push_back ({ m.samplePosition, m.getMessage() });
-            ledger.add (out);
-            return out;
-        }
+        Events runBypassed (int numSamples = -1) { return runBlock (numSamples, true); }
 
         // Runs blocks until roughly the given number of samples has passed; returns all output.
         Events runFor (int totalSamples, int blockLength = -1)
@@ -195,6 +146,38 @@ namespace zintolo::test
         long allocations = 0;
 
     private:
+        Events runBlock (int numSamples, bool bypassed)
+        {
+            const int n = numSamples < 0 ? block : numSamples;
+            if (audio.getNumSamples() < n)
+                audio.setSize (2, n);
+
+            midi.clear();
+            midi.addEvents (input, 0, -1, 0);
+            input.clear();
+
+            juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), 2, n);
+
+            {
+                AllocationCounter counter;
+                if (bypassed)
+                    processor->processBlockBypassed (view, midi);
+                else
+                    processor->processBlock (view, midi);
+                allocations += counter.count();
+            }
+
+            if (playHead.timeInSamples && playHead.playing)
+                *playHead.timeInSamples += n;
+
+            Events out;
+            for (const auto m : midi)
+                out.push_back ({ m.samplePosition, m.getMessage() });
+
+            ledger.add (out);
+            return out;
+        }
+
         std::unique_ptr<ZintoloAudioProcessor> processor;
         juce::AudioBuffer<float> audio;
         juce::MidiBuffer midi;

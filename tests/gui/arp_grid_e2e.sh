@@ -11,40 +11,11 @@ set -euo pipefail
 app=$1
 shots=$2
 
-if ! command -v xdotool >/dev/null 2>&1; then
-    echo "SKIP: xdotool is not installed (scripts/install-deps.sh installs it)"
-    exit 77
-fi
+needed_tools=(xdotool)
+source "$(dirname "$0")/gui_common.sh"
 
-if [[ -z "${DISPLAY:-}" ]]; then
-    if command -v xvfb-run >/dev/null 2>&1 && [[ -z "${ZINTOLO_GUI_TEST_NESTED:-}" ]]; then
-        export ZINTOLO_GUI_TEST_NESTED=1
-        exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-    fi
-    echo "SKIP: no display and no Xvfb"
-    exit 77
-fi
-
-work=$(mktemp -d)
-app_pid=""
-cleanup() {
-    if [[ -n "$app_pid" ]] && kill -0 "$app_pid" 2>/dev/null; then
-        kill -9 "$app_pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-# Presets and settings of this run stay in the temporary folder.
-export ZINTOLO_USER_DATA_DIR="$work/user"
-export HOME="$work/home"
+# The closing Arp tab writes its report into the private user folder.
 export ZINTOLO_ARP_STATE_AT_CLOSE=1
-mkdir -p "$ZINTOLO_USER_DATA_DIR" "$HOME"
 
 "$shots" --regions "$work/regions.txt" >/dev/null
 read -r _ editor_w editor_h < <(grep '^window ' "$work/regions.txt")

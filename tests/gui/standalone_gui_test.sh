@@ -10,43 +10,8 @@ set -euo pipefail
 app=$1
 shots=$2
 
-for tool in xdotool import compare convert; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed (scripts/install-deps.sh installs it)"
-        exit 77
-    fi
-done
-
-if [[ -z "${DISPLAY:-}" ]]; then
-    if command -v xvfb-run >/dev/null 2>&1 && [[ -z "${ZINTOLO_GUI_TEST_NESTED:-}" ]]; then
-        export ZINTOLO_GUI_TEST_NESTED=1
-        exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-    fi
-    echo "SKIP: no display and no Xvfb"
-    exit 77
-fi
-
-work=$(mktemp -d)
-app_pid=""
-cleanup() {
-    if [[ -n "$app_pid" ]] && kill -0 "$app_pid" 2>/dev/null; then
-        kill -9 "$app_pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    mkdir -p "${ZINTOLO_GUI_TEST_KEEP:-/tmp}/zintolo-gui-test"
-    cp "$work"/*.png "${ZINTOLO_GUI_TEST_KEEP:-/tmp}/zintolo-gui-test/" 2>/dev/null || true
-    exit 1
-}
-
-# Presets and settings of this run stay in the temporary folder.
-export ZINTOLO_USER_DATA_DIR="$work/user"
-export HOME="$work/home"
-mkdir -p "$ZINTOLO_USER_DATA_DIR" "$HOME"
+needed_tools=(xdotool import compare convert)
+source "$(dirname "$0")/gui_common.sh"
 
 "$shots" --e2e-reference "$work/ref" >/dev/null
 read -r _ editor_w editor_h < <(grep '^window ' "$work/ref/regions.txt")
