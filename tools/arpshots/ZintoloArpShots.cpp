@@ -9,6 +9,7 @@
 //     Prints the Arp state (as the app's close-time report writes it) of a fresh processor
 //     switched to a scene.
 
+#include "SnapshotPng.h"
 #include "state/ParameterAccess.h"
 #include "model/ParameterIds.h"
 #include "core/ZintoloAudioProcessor.h"
@@ -89,16 +90,7 @@ namespace
         std::unique_ptr<ZintoloAudioProcessorEditor> editor;
     };
 
-    bool writePng (juce::Component& c, const juce::File& file)
-    {
-        const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat png;
-        const bool ok = out.openedOk() && png.writeImageToStream (image, out);
-        std::cout << (ok ? "wrote " : "FAILED ") << file.getFullPathName() << "\n";
-        return ok;
-    }
+    using zintolo::tools::writePng;
 
     // A few lit cells of every kind, so the picture shows them all.
     void decorate (ZintoloAudioProcessor& p)

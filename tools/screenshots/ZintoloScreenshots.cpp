@@ -6,6 +6,7 @@
 //     ">" and Play), both at the standalone app's opening size, and regions.txt with the
 //     bounds of the controls the end-to-end test clicks and compares, in window pixels.
 
+#include "SnapshotPng.h"
 #include "state/ParameterAccess.h"
 #include "model/ParameterIds.h"
 #include "core/ZintoloAudioProcessor.h"
@@ -42,16 +43,7 @@ namespace
         std::unique_ptr<ZintoloAudioProcessorEditor> editor;
     };
 
-    bool writePng (juce::Component& c, const juce::File& file)
-    {
-        const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat png;
-        const bool ok = out.openedOk() && png.writeImageToStream (image, out);
-        std::cout << (ok ? "wrote " : "FAILED ") << file.getFullPathName() << "\n";
-        return ok;
-    }
+    using zintolo::tools::writePng;
 
     void pump (int ms)
     {
