@@ -194,7 +194,6 @@ void ZintoloAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     positionJumped = false;
 
     passThroughCapacity = std::max (preparedBlockSize * passThroughBytesPerSample, 65536);
-    heldNotes.prepare (passThroughCapacity);
     heldNotes.clearHeldNotes();
 
     if (! sampleRateRefused)
@@ -961,17 +960,13 @@ void ZintoloAudioProcessor::timerCallback()
 // that no editor took within one tick is carried out here, and its message kept for the editor.
 void ZintoloAudioProcessor::carryOutUnclaimedTriggers()
 {
-    const bool randomizeWaiting = randomizeRequested.load();
-    const bool mutateWaiting = mutateRequested.load();
+    // Only a request that was already waiting at the last tick is taken; the exchange makes
+    // sure an editor that took it meanwhile wins.
+    std::atomic<bool> takeRandomize { randomizeSeen && randomizeRequested.exchange (false) };
+    std::atomic<bool> takeMutate { mutateSeen && mutateRequested.exchange (false) };
 
-    if ((randomizeWaiting && randomizeSeen) || (mutateWaiting && mutateSeen))
-    {
-        std::atomic<bool> noRandomize { randomizeWaiting && randomizeSeen && randomizeRequested.exchange (false) };
-        std::atomic<bool> noMutate { mutateWaiting && mutateSeen && mutateRequested.exchange (false) };
-
-        for (auto& message : zintolo::consumeTriggerRequests (noRandomize, noMutate, parameters, sceneStore))
-            pendingInfo.push_back (std::move (message));
-    }
+    for (auto& message : zintolo::consumeTriggerRequests (takeRandomize, takeMutate, parameters, sceneStore))
+        pendingInfo.push_back (std::move (message));
 
     randomizeSeen = randomizeRequested.load();
     mutateSeen = mutateRequested.load();
