@@ -24,6 +24,7 @@ import argparse
 import collections
 import concurrent.futures
 import json
+import math
 import os
 import random
 import subprocess
@@ -113,7 +114,8 @@ def generate(count, seed, out_dir):
         name = "soak-%04d" % i
         samples_per_beat = options["sample_rate"] * 60.0 / options["bpm"]
         # The host starts a block exactly at each action's time, rounded to a sample.
-        options["jump_samples"] = [int(round(b * samples_per_beat)) for b in jumps]
+        # C++ llround: halves away from zero (Python's round() takes halves to even).
+        options["jump_samples"] = [int(math.floor(b * samples_per_beat + 0.5)) for b in jumps]
         with open(os.path.join(out_dir, name + ".score"), "w") as f:
             f.write(text)
         with open(os.path.join(out_dir, name + ".json"), "w") as f:

@@ -109,10 +109,17 @@ namespace zintolo
 
     void ArpPlayer::endEarlier (juce::MidiBuffer& out, int channel, int note, int offset) noexcept
     {
+        // A note ending inside this block before the new strike keeps its own end; one that
+        // would end later is cut at the strike.
         int kept = 0;
         for (int i = 0; i < numSyncedOffs; ++i)
-            if (syncedOffs[(size_t) i].note != note)
-                syncedOffs[(size_t) kept++] = syncedOffs[(size_t) i];
+        {
+            const auto& p = syncedOffs[(size_t) i];
+            if (p.note != note)
+                syncedOffs[(size_t) kept++] = p;
+            else if (p.offsetInBlock >= 0 && p.offsetInBlock <= offset)
+                noteOff (out, channel, note, p.offsetInBlock);
+        }
         numSyncedOffs = kept;
 
         kept = 0;
@@ -178,13 +185,13 @@ namespace zintolo
         numSyncedOffs = kept;
     }
 
-    void ArpPlayer::firePendingOffs (const RenderedPattern&, const Window& w, juce::MidiBuffer& out) noexcept
+    // Marks the notes that end in this block; fireOffsInBlock sends their note-offs once the
+    // block's strikes are known.
+    void ArpPlayer::markOffsInBlock (const Window& w) noexcept
     {
-        int kept = 0;
-
         for (int i = 0; i < numSyncedOffs; ++i)
         {
-            const auto p = syncedOffs[(size_t) i];
+            auto& p = syncedOffs[(size_t) i];
 
             // The loop position comes round, or the time line reaches the due time, whichever
             // is first: the loop position alone would hold a note for a whole new loop after
@@ -203,12 +210,8 @@ namespace zintolo
             }
 
             if (fire)
-                noteOff (out, w.channel, p.note, w.offsetOf (fireAt));
-            else
-                syncedOffs[(size_t) kept++] = p;
+                p.offsetInBlock = w.offsetOf (fireAt);
         }
-
-        numSyncedOffs = kept;
     }
 
     void ArpPlayer::startNote (const RenderedPattern&, const Window& w, const PatternNote& note,
@@ -220,20 +223,42 @@ namespace zintolo
 
         const auto offTime = std::max (w.timeOf (offLoop, offPosition), onTime);
 
-        if (! w.endsBefore (offTime))
+        // A note that ends inside the block it starts in is released at the end of this block's
+        // pass, not when its loop position comes round again.
+        const auto endsHere = ! w.endsBefore (offTime);
+
+        if (numSyncedOffs >= maxPendingOffs)
         {
-            // A note that ends inside the block it starts in is released right here, after its
-            // note-on, instead of waiting for its loop position to come round again.
-            noteOn (out, w.channel, note.note, note.velocity, offset);
-            noteOff (out, w.channel, note.note, std::max (offset, w.offsetOf (offTime)));
+            // No room to remember its end. One that ends in this block still plays, released
+            // at once; a longer one is better not started at all.
+            if (endsHere)
+            {
+                noteOn (out, w.channel, note.note, note.velocity, offset);
+                noteOff (out, w.channel, note.note, std::max (offset, w.offsetOf (offTime)));
+            }
             return;
         }
 
-        if (numSyncedOffs >= maxPendingOffs)
-            return;     // no room to remember its end: better not to start it
-
         noteOn (out, w.channel, note.note, note.velocity, offset);
-        syncedOffs[(size_t) numSyncedOffs++] = { offPosition, offTime, note.note };
+        syncedOffs[(size_t) numSyncedOffs++] = { offPosition, offTime, note.note,
+                                                 endsHere ? std::max (offset, w.offsetOf (offTime)) : -1 };
+    }
+
+    // Note-offs wait until every strike of the block is sent: a strike of the same key can fall
+    // before a due note-off (a loop that wraps inside a note, a new pattern whose steps are
+    // shorter than the old gate), and endEarlier then cuts the earlier note at the strike.
+    void ArpPlayer::fireOffsInBlock (juce::MidiBuffer& out, int channel) noexcept
+    {
+        int kept = 0;
+        for (int i = 0; i < numSyncedOffs; ++i)
+        {
+            const auto& p = syncedOffs[(size_t) i];
+            if (p.offsetInBlock >= 0)
+                noteOff (out, channel, p.note, p.offsetInBlock);
+            else
+                syncedOffs[(size_t) kept++] = p;
+        }
+        numSyncedOffs = kept;
     }
 
     void ArpPlayer::catchUp (const RenderedPattern& pattern, const Window& w, juce::MidiBuffer& out) noexcept
@@ -328,9 +353,10 @@ namespace zintolo
 
         releaseFreeOffs (out, w.channel);
         flushBeyondLoop (out, w.channel, w.loop16);
-        firePendingOffs (pattern, w, out);
+        markOffsInBlock (w);
         catchUp (pattern, w, out);
         startNotes (pattern, w, out);
+        fireOffsInBlock (out, w.channel);
         sendControllers (pattern, w, out);
     }
 

@@ -74,6 +74,7 @@ namespace zintolo
             double loopTime = 0.0;      // 16ths inside the loop
             double dueSample = 0.0;     // on the time line, for when the loop itself moved
             int note = 0;
+            int offsetInBlock = -1;     // when it ends inside the block being played: where
         };
 
         struct FreeOff
@@ -91,8 +92,9 @@ namespace zintolo
         void releaseSyncedOffs (juce::MidiBuffer& out, int channel) noexcept;
         void releaseFreeOffs (juce::MidiBuffer& out, int channel) noexcept;
         void flushBeyondLoop (juce::MidiBuffer& out, int channel, double loopLength) noexcept;
+        void fireOffsInBlock (juce::MidiBuffer& out, int channel) noexcept;
         void catchUp (const RenderedPattern& pattern, const Window& w, juce::MidiBuffer& out) noexcept;
-        void firePendingOffs (const RenderedPattern& pattern, const Window& w, juce::MidiBuffer& out) noexcept;
+        void markOffsInBlock (const Window& w) noexcept;
         void startNotes (const RenderedPattern& pattern, const Window& w, juce::MidiBuffer& out) noexcept;
         void startNote (const RenderedPattern& pattern, const Window& w, const PatternNote& note,
                         long long loop, double onTime, int offset, juce::MidiBuffer& out) noexcept;

@@ -320,6 +320,7 @@ TEST (ArpPlayerSynced, OverlappingRepeatsAndAllNotesOffKeepOnsAndOffsEqual)
         const auto events = playSynced (player, pattern, run);
         EXPECT_TRUE (openNotes (events).empty()) << "block " << size;
         EXPECT_TRUE (offsNeverPrecedeOns (events)) << "block " << size;
+        EXPECT_EQ (strikesWhileSounding (events), 0) << "block " << size;
         EXPECT_EQ (player.soundingCount (60), 0);
         size_t expectedOns = 0;
         for (int loop = 0; loop * 1400 < 50000; ++loop)
@@ -550,4 +551,58 @@ TEST (ArpPlayerFree, ANewPatternVersionReducesTheStepCounter)
     EXPECT_EQ (ons[0].time, 2400);
     EXPECT_EQ (clock.stepCounter, 0);
     EXPECT_EQ (clock.patternVersion, 7);
+}
+
+TEST (ArpPlayerSynced, AStrikeBeforeADueNoteOffOfTheSameKeyEndsTheEarlierNoteFirst)
+{
+    // The last note of the loop rings past the wrap, into the first note of the next pass,
+    // and a block may hold both: the wrap strikes the key while it sounds.
+    const auto wrapping = handMade (2, { note (0.0, 0.25, 60), note (1.5, 0.75, 60) });
+
+    for (auto size : { 1, 64, 1000, 4096, 9001, 12000, 20000, 65536 })
+    {
+        ArpPlayer player;
+        SyncedRun run;
+        run.total = 100000;
+        run.blockSize = size;
+        const auto events = playSynced (player, wrapping, run);
+        EXPECT_EQ (strikesWhileSounding (events), 0) << "block " << size;
+        EXPECT_TRUE (openNotes (events).empty()) << "block " << size;
+        EXPECT_TRUE (offsNeverPrecedeOns (events)) << "block " << size;
+
+        // Each wrap cuts the ringing note exactly where the new one starts.
+        const auto ons = ofKind (events, 0x90);
+        const auto offs = ofKind (events, 0x80);
+        ASSERT_EQ (ons.size(), offs.size());
+        for (size_t i = 1; i + 1 < ons.size(); i += 2)
+            EXPECT_EQ (offs[i].time, ons[i + 1].time) << "block " << size << ", wrap " << i / 2;
+    }
+
+    // A new pattern whose steps are shorter than the old gate strikes the key again before the
+    // old note was due to end, in the block that ends it.
+    const auto longNote = handMade (16, { note (0.0, 1.9, 60) });
+    const auto shortSteps = handMade (16, { note (0.0, 0.25, 60), note (0.5, 0.25, 60), note (1.0, 0.25, 60),
+                                            note (1.5, 0.25, 60) });
+
+    for (auto size : { 1, 512, 3000, 6000, 12000 })
+    {
+        ArpPlayer player;
+        SyncedRun first;
+        first.total = 1000;
+        first.blockSize = 1000;
+        first.releaseAtEnd = false;
+        auto events = playSynced (player, longNote, first);
+
+        SyncedRun second;
+        second.start = 1000;
+        second.total = 15000;
+        second.blockSize = size;
+        const auto later = playSynced (player, shortSteps, second);
+        events.insert (events.end(), later.begin(), later.end());
+
+        EXPECT_EQ (strikesWhileSounding (events), 0) << "block " << size;
+        EXPECT_TRUE (openNotes (events).empty()) << "block " << size;
+        ASSERT_GE (events.size(), 3u);
+        EXPECT_EQ (events[1], (MidiEvent { 3000, 0x80, 1, 60, 0 })) << "block " << size;
+    }
 }

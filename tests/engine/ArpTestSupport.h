@@ -92,6 +92,22 @@ namespace zintolo::test
         return true;
     }
 
+    // Note-ons of a key that still sounds from an earlier note-on, in time order: a receiver
+    // would double that voice, and the earlier note-off would cut the new note.
+    inline int strikesWhileSounding (const std::vector<MidiEvent>& events)
+    {
+        std::map<int, int> open;
+        int strikes = 0;
+        for (const auto& e : events)
+        {
+            if (e.kind == 0x90 && open[e.data1]++ > 0)
+                ++strikes;
+            if (e.kind == 0x80 && open[e.data1] > 0)
+                --open[e.data1];
+        }
+        return strikes;
+    }
+
     inline std::vector<MidiEvent> ofKind (const std::vector<MidiEvent>& events, int kind)
     {
         std::vector<MidiEvent> out;
