@@ -38,7 +38,7 @@ def beats_text(beats):
 
 
 def make_score(rng):
-    """One random score: its text, host options and jump times in beats."""
+    """One random score: its text and host options."""
     bpm = rng.choice([40, 60, 90, 120, 133, 150, 200, 240])
     bars = rng.randint(4, 10)
     length = bars * 4
@@ -56,7 +56,6 @@ def make_score(rng):
 
     lines = ["bpm %d" % bpm, "length %s" % beats_text(length + 1)]
     events = []
-    jumps = []
 
     # Held chords: each pressed and released inside the playing part.
     t = 0.0
@@ -83,7 +82,6 @@ def make_score(rng):
                 block_beats = block / sample_rate * bpm / 60.0
                 target = round(at + max(rng.uniform(4.0, 16.0), block_beats + 1.0), 3)
             events.append((at, "locate %s" % beats_text(target)))
-            jumps.append(at)
         elif kind < 0.5:
             events.append((at, "transport stop"))
             events.append((min(at + rng.uniform(0.1, 2.0), length - 0.25), "transport start"))
@@ -102,7 +100,37 @@ def make_score(rng):
     events.sort(key=lambda e: e[0])
     lines += ["at %s %s" % (beats_text(at), text) for at, text in events]
     options = {"sample_rate": sample_rate, "block": block, "bpm": bpm}
-    return "\n".join(lines) + "\n", options, jumps
+    return "\n".join(lines) + "\n", options
+
+
+def host_sample(beats, samples_per_beat):
+    # As the host rounds: llround, halves away from zero (Python's round() takes them to even).
+    return int(math.floor(beats * samples_per_beat + 0.5))
+
+
+def find_jumps(text, options):
+    """Samples at which the play position jumps, as the plug-in sees a jump: behind where the
+    last block ended, or more than a block ahead. The host's position stands still while the
+    transport is stopped, so a locate can land where the position already is."""
+    samples_per_beat = options["sample_rate"] * 60.0 / options["bpm"]
+    playing, position, last = True, 0, 0
+    jumps = []
+    for line in text.splitlines():
+        words = line.split()
+        if len(words) < 3 or words[0] != "at":
+            continue
+        now = host_sample(float(words[1]), samples_per_beat)
+        if playing:
+            position += now - last
+        last = now
+        if words[2] == "transport":
+            playing = words[3] == "start"
+        elif words[2] == "locate":
+            target = host_sample(float(words[3]), samples_per_beat)
+            if target < position or target > position + options["block"]:
+                jumps.append(now)
+            position = target
+    return jumps
 
 
 def generate(count, seed, out_dir):
@@ -110,12 +138,10 @@ def generate(count, seed, out_dir):
     rng = random.Random(seed)
     names = []
     for i in range(count):
-        text, options, jumps = make_score(rng)
+        text, options = make_score(rng)
         name = "soak-%04d" % i
-        samples_per_beat = options["sample_rate"] * 60.0 / options["bpm"]
-        # The host starts a block exactly at each action's time, rounded to a sample.
-        # C++ llround: halves away from zero (Python's round() takes halves to even).
-        options["jump_samples"] = [int(math.floor(b * samples_per_beat + 0.5)) for b in jumps]
+        # The host starts a block exactly at each action's time.
+        options["jump_samples"] = find_jumps(text, options)
         with open(os.path.join(out_dir, name + ".score"), "w") as f:
             f.write(text)
         with open(os.path.join(out_dir, name + ".json"), "w") as f:
