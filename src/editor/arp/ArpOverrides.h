@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/FloatCompare.h"
 #include "model/SceneTypes.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -24,7 +25,7 @@ namespace zintolo::arpoverride
         {
             return inputEnabled == o.inputEnabled && bass == o.bass && chordType == o.chordType
                 && voicing == o.voicing && octave == o.octave && arpEnabled == o.arpEnabled
-                && mode == o.mode && rate == o.rate && octaves == o.octaves && gate == o.gate;
+                && mode == o.mode && rate == o.rate && octaves == o.octaves && exactlyEqual (gate, o.gate);
         }
     };
 
