@@ -1,5 +1,6 @@
 #include "ProcessorHarness.h"
 
+#include "model/FloatCompare.h"
 #include "model/ParameterIds.h"
 
 #include <gtest/gtest.h>
@@ -116,7 +117,7 @@ TEST (HostQuirks, SwitchesHoldExactlyZeroOrOneAfterAStateLoad)
         if (auto* b = dynamic_cast<juce::AudioParameterBool*> (p))
         {
             const auto v = p->getValue();
-            EXPECT_TRUE (v == 0.0f || v == 1.0f) << b->paramID << " holds " << v;
+            EXPECT_TRUE (exactlyEqual (v, 0.0f) || exactlyEqual (v, 1.0f)) << b->paramID << " holds " << v;
         }
 }
 

@@ -7,6 +7,7 @@
 #include "editor/ZintoloAudioProcessorEditor.h"
 #include "editor/settings/SettingsTab.h"
 #include "editor/widgets/StepperControl.h"
+#include "model/FloatCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -109,11 +110,11 @@ TEST_F (SettingsTabTest, EveryControlAnswersInTheInfoBarAndMovesItsParameter)
 
     const std::vector<Case> cases {
         { "theme",          [this] { click (ids::theme); },                  "Theme: Light",           "theme",
-          [&] { return raw (ids::theme) == 0.0f; } },
+          [&] { return exactlyEqual (raw (ids::theme), 0.0f); } },
         { "midi channel",   [this] { choose (ids::midiChannel, "3"); },      "MIDI Channel: 3",        "midichannel",
-          [&] { return raw (ids::midiChannel) == 3.0f; } },
+          [&] { return exactlyEqual (raw (ids::midiChannel), 3.0f); } },
         { "midi off",       [this] { choose (ids::midiChannel, "Off"); },    "MIDI Channel: Off",      "midichannel",
-          [&] { return raw (ids::midiChannel) == 0.0f; } },
+          [&] { return exactlyEqual (raw (ids::midiChannel), 0.0f); } },
         { "autoplay",       [this] { click (ids::autoplay); },               "Autoplay: On",           "autoplay",
           [&] { return raw (ids::autoplay) > 0.5f; } },
         { "autoplay again", [this] { click (ids::autoplay); },               "Autoplay: Off",          "autoplay",
@@ -123,9 +124,9 @@ TEST_F (SettingsTabTest, EveryControlAnswersInTheInfoBarAndMovesItsParameter)
         { "panic",          [this] { click ("panic"); },                     "Panic",                  "action.panic",
           [&] { return processor->panicRequested.load(); } },
         { "velocity",       [this] { choose (ids::velocityMode, "Fixed"); }, "Velocity: Fixed",        "velocitymode",
-          [&] { return raw (ids::velocityMode) == 1.0f; } },
+          [&] { return exactlyEqual (raw (ids::velocityMode), 1.0f); } },
         { "transpose",      [this] { choose (ids::globalTranspose, "-1 oct"); }, "Transpose: -1 oct",  "globaltranspose",
-          [&] { return raw (ids::globalTranspose) == 3.0f; } },
+          [&] { return exactlyEqual (raw (ids::globalTranspose), 3.0f); } },
         { "expanded",       [this] { click (ids::arpComplex); },             "Expanded: On",           "arpcomplex",
           [&] { return raw (ids::arpComplex) > 0.5f; } },
         { "synth",          [this] { click (ids::synthEnabled); },           "Audition Synth: On",     "synthenabled",
@@ -133,13 +134,13 @@ TEST_F (SettingsTabTest, EveryControlAnswersInTheInfoBarAndMovesItsParameter)
         { "character",      [this] { turn (ids::synthCharacter, 0.55); },    "Character: 55%",         "synthcharacter",
           [&] { return std::abs (raw (ids::synthCharacter) - 0.55f) < 1.0e-4f; } },
         { "cutoff",         [this] { turn (ids::synthCutoff, 2500.0); },     "Cutoff: 2500 Hz",        "synthcutoff",
-          [&] { return raw (ids::synthCutoff) == 2500.0f; } },
+          [&] { return exactlyEqual (raw (ids::synthCutoff), 2500.0f); } },
         { "env amt",        [this] { turn (ids::synthEnvAmt, 0.07); },       "Env Amt: 7%",            "synthenvamt",
           [&] { return std::abs (raw (ids::synthEnvAmt) - 0.07f) < 1.0e-4f; } },
         { "decay",          [this] { turn (ids::synthAmpDecay, 1.25); },     "Decay: 1.250 s",         "synthampdecay",
           [&] { return std::abs (raw (ids::synthAmpDecay) - 1.25f) < 1.0e-4f; } },
         { "space",          [this] { turn (ids::synthSpace, 1.0); },         "Space: 100%",            "synthspace",
-          [&] { return raw (ids::synthSpace) == 1.0f; } },
+          [&] { return exactlyEqual (raw (ids::synthSpace), 1.0f); } },
     };
 
     for (const auto& c : cases)
@@ -277,7 +278,7 @@ TEST_F (SettingsTabTest, ControlsFollowTheHostAndInfoShowsTheVersion)
 // the pictures are also written there, to be looked at.
 TEST_F (SettingsTabTest, PaintsInBothThemesAndBothWrappers)
 {
-    const auto folder = juce::SystemStats::getEnvironmentVariable ("ZINTOLO_SCREENSHOT_DIR", {});
+    const auto shotFolder = juce::SystemStats::getEnvironmentVariable ("ZINTOLO_SCREENSHOT_DIR", {});
 
     for (const auto standalone : { false, true })
     {
@@ -303,9 +304,9 @@ TEST_F (SettingsTabTest, PaintsInBothThemesAndBothWrappers)
             EXPECT_EQ (at (400, 500), theme.panel);        // inside the Info box
             EXPECT_EQ (at (400, 129), theme.background);   // between Global and Preset
 
-            if (folder.isNotEmpty())
+            if (shotFolder.isNotEmpty())
             {
-                const auto file = juce::File (folder).getChildFile (name + ".png");
+                const auto file = juce::File (shotFolder).getChildFile (name + ".png");
                 file.getParentDirectory().createDirectory();
                 file.deleteFile();
                 juce::FileOutputStream out (file);

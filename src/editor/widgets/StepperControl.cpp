@@ -1,6 +1,7 @@
 #include "editor/widgets/StepperControl.h"
 
 #include "editor/Theme.h"
+#include "model/FloatCompare.h"
 
 #include <cmath>
 #include <cstdio>
@@ -55,7 +56,7 @@ namespace zintolo
     void StepperControl::setValue (double newValue, bool notify)
     {
         newValue = clampToRange (newValue);
-        if (newValue == value)
+        if (exactlyEqual (newValue, value))
             return;
 
         value = newValue;
@@ -102,7 +103,7 @@ namespace zintolo
     void StepperControl::changeTo (double newValue)
     {
         newValue = clampToRange (newValue);
-        if (newValue == value)
+        if (exactlyEqual (newValue, value))
             return;
 
         value = newValue;
