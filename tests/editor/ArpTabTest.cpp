@@ -7,6 +7,7 @@
 #include "editor/arp/ArpTab.h"
 #include "editor/widgets/InlineDialog.h"
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -457,4 +458,69 @@ TEST_F (ArpTabTest, APlayheadMoveRepaintsOnlyTheChangedColumns)
     }
     EXPECT_EQ (counting.areas.size(), 2u) << "the old column and the new one";
     EXPECT_LT (area, gridArea / 6);
+}
+
+// The tab keeps its last picture and redraws only what was marked dirty. After a playhead move,
+// a cell edit and a scene switch, the kept picture must equal a fresh drawing of the tab.
+TEST_F (ArpTabTest, TheKeptPictureFollowsThePlayheadCellEditsAndSceneSwitches)
+{
+    editor->setSize (1656, 1660);
+    pump (20);
+    auto* picture = tab.getCachedComponentImage();
+    ASSERT_NE (picture, nullptr);
+
+    const auto scale = 2.0f;
+    const auto w = juce::roundToInt ((float) tab.getWidth() * scale);
+    const auto h = juce::roundToInt ((float) tab.getHeight() * scale);
+
+    auto throughPicture = [&]
+    {
+        juce::Image image (juce::Image::RGB, w, h, true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        picture->paint (g);
+        return image;
+    };
+
+    auto freshDrawing = [&]
+    {
+        juce::Image image (juce::Image::RGB, w, h, true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        tab.paintEntireComponent (g, true);
+        return image;
+    };
+
+    // A region drawn again under a clip can round its edge pixels one level apart from a
+    // drawing of the whole (as a window's own partial repaints do); a stale picture differs by
+    // far more.
+    auto differingPixels = [&] (const juce::Image& a, const juce::Image& b)
+    {
+        const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+        const auto apart = [] (juce::uint8 p, juce::uint8 q) { return std::abs ((int) p - (int) q) > 2; };
+        int count = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const auto p = da.getPixelColour (x, y), q = db.getPixelColour (x, y);
+                count += apart (p.getRed(), q.getRed()) || apart (p.getGreen(), q.getGreen())
+                         || apart (p.getBlue(), q.getBlue()) ? 1 : 0;
+            }
+        return count;
+    };
+
+    const auto before = throughPicture();
+
+    playToStep (2);
+    pump (60);          // the play display's timer moves the playhead and repaints
+    const auto playing = throughPicture();
+    EXPECT_GT (differingPixels (before, playing), 0) << "the playhead shows";
+    EXPECT_EQ (differingPixels (playing, freshDrawing()), 0) << "after the playhead moved";
+
+    tab.gate (4, 3).triggerClick();
+    pump (30);
+    tab.sceneButton (5).triggerClick();
+    pump (30);
+    EXPECT_EQ (differingPixels (throughPicture(), freshDrawing()), 0) << "after a cell edit and a scene switch";
 }

@@ -56,6 +56,12 @@ namespace zintolo
         refreshModulationLane();
         refreshSceneHighlight();
 
+        // The tab keeps its last picture: a repaint redraws only what was marked dirty (a
+        // playhead column, an edited cell, a hovered control) and copies the rest. It paints
+        // every pixel (the panel background), so the picture needs no transparency.
+        setOpaque (true);
+        setBufferedToImage (true);
+
         startTimer (timerIntervalMs);
         parameters.addParameterListener (ids::arpComplex, this);
         ready = true;
