@@ -523,4 +523,28 @@ TEST_F (ArpTabTest, TheKeptPictureFollowsThePlayheadCellEditsAndSceneSwitches)
     tab.sceneButton (5).triggerClick();
     pump (30);
     EXPECT_EQ (differingPixels (throughPicture(), freshDrawing()), 0) << "after a cell edit and a scene switch";
+
+    // The opening window's scale is fractional: a copied picture would be resampled (soft
+    // text), so the tab draws itself there, and the two drawings are the same.
+    editor->setSize (786, 788);
+    pump (20);
+    const auto opening = 786.0f / 828.0f;
+    const auto ow = juce::roundToInt ((float) tab.getWidth() * opening);
+    const auto oh = juce::roundToInt ((float) tab.getHeight() * opening);
+    juce::Image viaPicture (juce::Image::RGB, ow, oh, true), direct (juce::Image::RGB, ow, oh, true);
+    {
+        juce::Graphics g (viaPicture);
+        g.addTransform (juce::AffineTransform::scale (opening));
+        picture->paint (g);
+    }
+    {
+        juce::Graphics g (direct);
+        g.addTransform (juce::AffineTransform::scale (opening));
+        tab.paintEntireComponent (g, true);
+    }
+    int differing = 0;
+    for (int y = 0; y < oh; ++y)
+        for (int x = 0; x < ow; ++x)
+            differing += viaPicture.getPixelAt (x, y) != direct.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0) << "at the opening window's scale";
 }

@@ -9,6 +9,7 @@
 #include "editor/arp/ArpGridEdits.h"
 #include "editor/arp/ArpStateReport.h"
 #include "editor/widgets/InlineDialog.h"
+#include "editor/widgets/KeptPicture.h"
 #include "generation/SceneOperations.h"
 
 namespace zintolo
@@ -57,10 +58,8 @@ namespace zintolo
         refreshSceneHighlight();
 
         // The tab keeps its last picture: a repaint redraws only what was marked dirty (a
-        // playhead column, an edited cell, a hovered control) and copies the rest. It paints
-        // every pixel (the panel background), so the picture needs no transparency.
-        setOpaque (true);
-        setBufferedToImage (true);
+        // playhead column, an edited cell, a hovered control) and copies the rest.
+        setCachedComponentImage (new KeptPicture (*this));
 
         startTimer (timerIntervalMs);
         parameters.addParameterListener (ids::arpComplex, this);
