@@ -15,14 +15,14 @@ namespace
 }
 
 ZintoloAudioProcessorEditor::ZintoloAudioProcessorEditor (ZintoloAudioProcessor& p)
-    : AudioProcessorEditor (p), processor (p), view (p, *this)
+    : AudioProcessorEditor (p), zintoloProcessor (p), view (p, *this)
 {
     setLookAndFeel (&lookAndFeel);
     addAndMakeVisible (view);
 
     setResizable (true, true);
 
-    auto& state = processor.getValueTreeState();
+    auto& state = zintoloProcessor.getValueTreeState();
     if (auto* complex = state.getRawParameterValue (zintolo::ids::arpComplex))
         baseHeight = designHeightFor (complex->load() > 0.5f);
 
@@ -38,7 +38,7 @@ ZintoloAudioProcessorEditor::ZintoloAudioProcessorEditor (ZintoloAudioProcessor&
 
 ZintoloAudioProcessorEditor::~ZintoloAudioProcessorEditor()
 {
-    processor.getValueTreeState().removeParameterListener (zintolo::ids::arpComplex, this);
+    zintoloProcessor.getValueTreeState().removeParameterListener (zintolo::ids::arpComplex, this);
 
     // Dialogs still open belong to nobody else.
     for (int i = getNumChildComponents(); --i >= 0;)
@@ -59,7 +59,7 @@ void ZintoloAudioProcessorEditor::setSizeLimits()
 
 void ZintoloAudioProcessorEditor::selectThemeFromParameter()
 {
-    if (auto* theme = processor.getValueTreeState().getRawParameterValue (zintolo::ids::theme))
+    if (auto* theme = zintoloProcessor.getValueTreeState().getRawParameterValue (zintolo::ids::theme))
         zintolo::currentTheme = &zintolo::themeForIndex (juce::jlimit (0, 2, (int) theme->load()));
 }
 
@@ -83,8 +83,8 @@ void ZintoloAudioProcessorEditor::resized()
 
     const float w = (float) getWidth(), h = (float) getHeight();
     const float s = juce::jmin (h / (float) baseHeight, w / (float) designWidth);
-    const float dx = juce::jmax (0.0f, (w - designWidth * s) * 0.5f);
-    const float dy = juce::jmax (0.0f, (h - baseHeight * s) * 0.5f);
+    const float dx = juce::jmax (0.0f, (w - (float) designWidth * s) * 0.5f);
+    const float dy = juce::jmax (0.0f, (h - (float) baseHeight * s) * 0.5f);
     view.setTransform (juce::AffineTransform::scale (s).translated (dx, dy));
 
     for (auto* child : getChildren())

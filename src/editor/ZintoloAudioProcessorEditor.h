@@ -53,7 +53,7 @@ private:
     void setSizeLimits();
     void selectThemeFromParameter();
 
-    ZintoloAudioProcessor& processor;
+    ZintoloAudioProcessor& zintoloProcessor;   // the base class holds it only as a plain AudioProcessor
     int baseHeight = compactHeight;
     zintolo::ZintoloLookAndFeel lookAndFeel;
     zintolo::MainView view;

@@ -87,7 +87,7 @@ struct Disturbance
     std::function<Events (ProcessorHarness&)> apply;   // returns the output of any block it ran
 };
 
-void PrintTo (const Disturbance& d, std::ostream* os) { *os << d.what; }
+static void PrintTo (const Disturbance& d, std::ostream* os) { *os << d.what; }
 
 class ArpProcessorDisturbed : public ArpProcessor, public ::testing::WithParamInterface<Disturbance> {};
 

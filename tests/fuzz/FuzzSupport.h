@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// The entry point libFuzzer calls; each target defines it.
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
+
 // What every fuzz target needs once per process: JUCE's message manager (parameter trees start
 // timers), the plug-in's parameter set with a scene store, and a private scratch folder that
 // stands in for the user's data folder.

@@ -458,7 +458,7 @@ TEST (HostStateRestore, BadBlobsChangeNothing)
         juce::MemoryBlock block;
         juce::MemoryOutputStream out (block, false);
         out.writeInt (0x21324356);
-        out.writeInt (deep.getNumBytesAsUTF8() + 1);
+        out.writeInt ((int) deep.getNumBytesAsUTF8() + 1);
         out << deep;
         out.writeByte (0);
         out.flush();

@@ -408,7 +408,7 @@ namespace zintolo::test
                 for (int i = 0; i < 8; ++i)
                     synth.process (buffer, blocks[63], settings);
                 synth.allNotesOff();
-                allocations = counting.count();
+                allocations = (int) counting.count();
             }
             EXPECT_EQ (mostVoices, 16);
             ZINTOLO_EXPECT_NO_ALLOCATIONS (allocations);

@@ -456,7 +456,7 @@ namespace zintolo
             g.drawLine (x, top, x, bottom, bar ? 1.0f : 0.5f);
         }
 
-        const auto rowHeight = grid.getHeight() / 12.0f;
+        const auto rowHeight = (float) grid.getHeight() / 12.0f;
         const auto right = (float) grid.getX() + (float) columns * stepWidth;
         for (int i = 0; i <= 12; ++i)
         {
