@@ -14,42 +14,6 @@
 using namespace zintolo;
 using namespace zintolo::test;
 
-namespace
-{
-    // Voices per key as a receiving synth counts them; fails on a note-on for a key that still
-    // sounds and on a note-off for a key that does not.
-    struct StrictLedger
-    {
-        std::map<std::pair<int, int>, int> voices;
-        int doubled = 0, stray = 0;
-
-        void add (const Events& events)
-        {
-            for (const auto& e : events)
-            {
-                const auto& m = e.message;
-                auto& v = voices[{ m.getChannel(), m.getNoteNumber() }];
-                if (m.isNoteOn())
-                    doubled += v++ > 0 ? 1 : 0;
-                else if (m.isNoteOff())
-                    v > 0 ? --v : ++stray;
-                else if (m.isController() && (m.getControllerNumber() == 120 || m.getControllerNumber() == 123))
-                    for (auto& [key, count] : voices)
-                        if (key.first == m.getChannel())
-                            count = 0;
-            }
-        }
-
-        int sounding() const
-        {
-            int total = 0;
-            for (auto& [key, count] : voices)
-                total += count;
-            return total;
-        }
-    };
-}
-
 TEST (HostQuirks, BypassEndsEveryNoteAndLeavingItStartsCleanly)
 {
     ProcessorHarness h;
@@ -137,7 +101,7 @@ TEST (HostQuirks, AJumpOfThePlayHeadReleasesWhatSounds)
         SCOPED_TRACE (c.what);
         ProcessorHarness h (48000.0, 480);
         h.set (ids::arpGate, c.gate);
-        StrictLedger ledger;
+        NoteLedger ledger;
 
         for (int note : { 60, 63, 67 })
             h.press (note);
@@ -173,7 +137,7 @@ TEST (HostQuirks, ChannelOffAndBackSendsNoNoteOffForANoteNeverSent)
         ProcessorHarness h (48000.0, 512);
         h.set (ids::arpEnabled, arp ? 1.0f : 0.0f);
         h.set (ids::arpGate, 1.0f);
-        StrictLedger ledger;
+        NoteLedger ledger;
 
         for (int note : { 60, 63, 67 })
             h.press (note);

@@ -47,10 +47,12 @@ namespace zintolo::test
 
     // Notes sounding downstream of the plug-in, as a receiving synth would count them: a
     // note-on adds one voice, a note-off removes one, controllers 120 and 123 silence the
-    // channel. Whatever is left after everything was released is a stuck note.
+    // channel. Whatever is left after everything was released is a stuck note. It also counts
+    // note-ons of a key that still sounds (doubled) and note-offs of a key that does not (stray).
     struct NoteLedger
     {
         std::map<std::pair<int, int>, int> voices;
+        int doubled = 0, stray = 0;
 
         void add (const Events& events)
         {
@@ -58,9 +60,12 @@ namespace zintolo::test
             {
                 const auto& m = e.message;
                 if (m.isNoteOn())
-                    ++voices[{ m.getChannel(), m.getNoteNumber() }];
-                else if (m.isNoteOff() && voices[{ m.getChannel(), m.getNoteNumber() }] > 0)
-                    --voices[{ m.getChannel(), m.getNoteNumber() }];
+                    doubled += voices[{ m.getChannel(), m.getNoteNumber() }]++ > 0 ? 1 : 0;
+                else if (m.isNoteOff())
+                {
+                    auto& v = voices[{ m.getChannel(), m.getNoteNumber() }];
+                    v > 0 ? --v : ++stray;
+                }
                 else if (m.isController() && (m.getControllerNumber() == 120 || m.getControllerNumber() == 123))
                     for (auto& [key, count] : voices)
                         if (key.first == m.getChannel())

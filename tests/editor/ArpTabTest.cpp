@@ -469,39 +469,29 @@ TEST_F (ArpTabTest, TheKeptPictureFollowsThePlayheadCellEditsAndSceneSwitches)
     auto* picture = tab.getCachedComponentImage();
     ASSERT_NE (picture, nullptr);
 
-    const auto scale = 2.0f;
-    const auto w = juce::roundToInt ((float) tab.getWidth() * scale);
-    const auto h = juce::roundToInt ((float) tab.getHeight() * scale);
-
-    auto throughPicture = [&]
+    // The tab drawn at a window scale, through its picture as its parent does, or afresh.
+    auto draw = [&] (float scale, bool throughPicture)
     {
-        juce::Image image (juce::Image::RGB, w, h, true);
+        juce::Image image (juce::Image::RGB, juce::roundToInt ((float) tab.getWidth() * scale),
+                           juce::roundToInt ((float) tab.getHeight() * scale), true);
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
-        picture->paint (g);
+        if (throughPicture)
+            picture->paint (g);
+        else
+            tab.paintEntireComponent (g, true);
         return image;
     };
 
-    auto freshDrawing = [&]
-    {
-        juce::Image image (juce::Image::RGB, w, h, true);
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        tab.paintEntireComponent (g, true);
-        return image;
-    };
-
-    // A region drawn again under a clip can round its edge pixels one level apart from a
-    // drawing of the whole (as a window's own partial repaints do); a stale picture differs by
-    // far more.
-    auto differingPixels = [&] (const juce::Image& a, const juce::Image& b)
+    // Pixels further apart than `tolerance` in some colour channel.
+    auto differingPixels = [] (const juce::Image& a, const juce::Image& b, int tolerance)
     {
         const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
         const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
-        const auto apart = [] (juce::uint8 p, juce::uint8 q) { return std::abs ((int) p - (int) q) > 2; };
+        const auto apart = [tolerance] (juce::uint8 p, juce::uint8 q) { return std::abs ((int) p - (int) q) > tolerance; };
         int count = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
             {
                 const auto p = da.getPixelColour (x, y), q = db.getPixelColour (x, y);
                 count += apart (p.getRed(), q.getRed()) || apart (p.getGreen(), q.getGreen())
@@ -510,41 +500,31 @@ TEST_F (ArpTabTest, TheKeptPictureFollowsThePlayheadCellEditsAndSceneSwitches)
         return count;
     };
 
-    const auto before = throughPicture();
+    // A region drawn again under a clip can round its edge pixels a level or two apart from a
+    // drawing of the whole (as a window's own partial repaints do); a stale picture differs by
+    // far more.
+    constexpr int clipRounding = 2;
+    const auto largest = 2.0f;
+
+    const auto before = draw (largest, true);
 
     playToStep (2);
     pump (60);          // the play display's timer moves the playhead and repaints
-    const auto playing = throughPicture();
-    EXPECT_GT (differingPixels (before, playing), 0) << "the playhead shows";
-    EXPECT_EQ (differingPixels (playing, freshDrawing()), 0) << "after the playhead moved";
+    const auto playing = draw (largest, true);
+    EXPECT_GT (differingPixels (before, playing, clipRounding), 0) << "the playhead shows";
+    EXPECT_EQ (differingPixels (playing, draw (largest, false), clipRounding), 0) << "after the playhead moved";
 
     tab.gate (4, 3).triggerClick();
     pump (30);
     tab.sceneButton (5).triggerClick();
     pump (30);
-    EXPECT_EQ (differingPixels (throughPicture(), freshDrawing()), 0) << "after a cell edit and a scene switch";
+    EXPECT_EQ (differingPixels (draw (largest, true), draw (largest, false), clipRounding), 0)
+        << "after a cell edit and a scene switch";
 
     // The opening window's scale is fractional: a copied picture would be resampled (soft
     // text), so the tab draws itself there, and the two drawings are the same.
     editor->setSize (786, 788);
     pump (20);
     const auto opening = 786.0f / 828.0f;
-    const auto ow = juce::roundToInt ((float) tab.getWidth() * opening);
-    const auto oh = juce::roundToInt ((float) tab.getHeight() * opening);
-    juce::Image viaPicture (juce::Image::RGB, ow, oh, true), direct (juce::Image::RGB, ow, oh, true);
-    {
-        juce::Graphics g (viaPicture);
-        g.addTransform (juce::AffineTransform::scale (opening));
-        picture->paint (g);
-    }
-    {
-        juce::Graphics g (direct);
-        g.addTransform (juce::AffineTransform::scale (opening));
-        tab.paintEntireComponent (g, true);
-    }
-    int differing = 0;
-    for (int y = 0; y < oh; ++y)
-        for (int x = 0; x < ow; ++x)
-            differing += viaPicture.getPixelAt (x, y) != direct.getPixelAt (x, y) ? 1 : 0;
-    EXPECT_EQ (differing, 0) << "at the opening window's scale";
+    EXPECT_EQ (differingPixels (draw (opening, true), draw (opening, false), 0), 0) << "at the opening window's scale";
 }

@@ -8,6 +8,8 @@ namespace zintolo
     {
         const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
         const auto bounds = owner.getLocalBounds();
+        if (bounds.isEmpty())
+            return;
 
         // At a fractional scale the picture's pixels fall between the window's, and copying it
         // would resample (soften) every line of text; the owner then draws itself directly.
@@ -20,8 +22,6 @@ namespace zintolo
 
         const auto width = juce::jmax (1, juce::roundToInt ((float) bounds.getWidth() * scale));
         const auto height = juce::jmax (1, juce::roundToInt ((float) bounds.getHeight() * scale));
-        if (bounds.isEmpty())
-            return;
 
         if (image.isNull() || image.getWidth() != width || image.getHeight() != height)
         {
