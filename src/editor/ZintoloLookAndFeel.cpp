@@ -57,7 +57,10 @@ namespace zintolo
                                         juce::jmax (0.0f, b.getWidth() - 1.0f), juce::jmax (0.0f, b.getHeight() - 1.0f));
         g.setColour (base);
         g.fillRoundedRectangle (r, cornerRadius);
-        g.setColour (button.findColour (juce::ComboBox::outlineColourId));
+        // Disabled, the body fades and the text stays readable: the faded outline is what
+        // tells the state.
+        g.setColour (button.findColour (juce::ComboBox::outlineColourId)
+                         .withMultipliedAlpha (button.isEnabled() ? 1.0f : disabledFillAlpha));
         g.drawRoundedRectangle (r, cornerRadius, 1.0f);
     }
 

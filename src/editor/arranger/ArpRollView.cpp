@@ -445,7 +445,9 @@ namespace zintolo
     {
         const auto& grid = geometry.grid;
         const auto stepWidth = (float) geometry.stepWidth();
-        const auto outline = currentTheme->panelOutline;
+        // With the arranger off the lines fade further than the notes and labels over them,
+        // which must stay readable: the faint grid is what marks the roll as out of play.
+        const auto outline = currentTheme->panelOutline.withMultipliedAlpha (arrangerShown ? 1.0f : 0.5f);
         const auto top = (float) grid.getY(), bottom = (float) grid.getBottom();
 
         for (int i = 0; i <= columns; i += 4)
