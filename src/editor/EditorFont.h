@@ -28,4 +28,17 @@ namespace zintolo
         glyphs.addLineOfText (font, text, 0.0f, 0.0f);
         return glyphs.getBoundingBox (0, -1, true).getWidth();
     }
+
+    // The text, or as much of its start as fits the width followed by an ellipsis.
+    inline juce::String shortenedToWidth (const juce::Font& font, const juce::String& text, float width)
+    {
+        if (textWidth (font, text) <= width)
+            return text;
+
+        const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
+        auto kept = text.length();
+        while (kept > 0 && textWidth (font, text.substring (0, kept).trimEnd() + ellipsis) > width)
+            --kept;
+        return text.substring (0, kept).trimEnd() + ellipsis;
+    }
 }

@@ -67,6 +67,7 @@ namespace zintolo
         infoTime = juce::Time::currentTimeMillis();
         infoLabel.setText (infoText, juce::dontSendNotification);
         infoLabel.setJustificationType (juce::Justification::centredLeft);
+        infoLabel.getProperties().set (ZintoloLookAndFeel::singleLineProperty, true);
         infoLabel.setTitle ("Info");
         addAndMakeVisible (infoLabel);
 

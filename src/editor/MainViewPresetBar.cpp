@@ -1,6 +1,8 @@
 #include "editor/MainView.h"
 
 #include "core/ZintoloAudioProcessor.h"
+#include "editor/EditorFont.h"
+#include "editor/Theme.h"
 #include "editor/ZintoloAudioProcessorEditor.h"
 #include "editor/ZintoloLookAndFeel.h"
 #include "editor/widgets/InlineDialog.h"
@@ -212,10 +214,14 @@ namespace zintolo
 
     void MainView::confirmDelete (const juce::String& currentId, const juce::String& currentName, int index)
     {
-        auto* confirmation = editor.openDialog ("Are you sure?", quoted (currentName) + " will be permanently deleted.");
+        // A name without spaces cannot wrap: it is shortened to one line of the panel.
+        const auto font = InlineDialog::messageFont (true);
+        const auto nameWidth = (float) InlineDialog::messageWidth - textWidth (font, quoted ({}));
+        const auto shownName = quoted (shortenedToWidth (font, currentName, nameWidth));
+        auto* confirmation = editor.openDialog ("Are you sure?", shownName + " will be permanently deleted.");
         confirmation->setMessageEmphasis (true);
         confirmation->addButton ("Delete", 1);
-        confirmation->setButtonColour (1, juce::Colour (0xffff0000));
+        confirmation->setButtonColour (1, currentTheme->dangerText);
         confirmation->addButton ("Cancel", 0);
 
         confirmation->onResult = [safeThis = juce::Component::SafePointer<MainView> (this), currentId, currentName, index] (int result, InlineDialog* d)

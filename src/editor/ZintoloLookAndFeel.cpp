@@ -30,7 +30,16 @@ namespace zintolo
         setColour (juce::PopupMenu::backgroundColourId, theme.panel);
         setColour (juce::PopupMenu::textColourId, theme.text);
         setColour (juce::PopupMenu::highlightedBackgroundColourId, theme.accent);
-        setColour (juce::PopupMenu::highlightedTextColourId, theme.isDark ? juce::Colours::black : juce::Colours::white);
+        setColour (juce::PopupMenu::highlightedTextColourId, theme.onAccentText);
+
+        // JUCE's light scheme draws selected field text white on pale grey: selected text
+        // takes the accent like a highlighted menu item.
+        setColour (juce::TextEditor::backgroundColourId, theme.fieldFill);
+        setColour (juce::TextEditor::textColourId, theme.text);
+        setColour (juce::TextEditor::highlightColourId, theme.accent);
+        setColour (juce::TextEditor::highlightedTextColourId, theme.onAccentText);
+        setColour (juce::TextEditor::outlineColourId, theme.controlOutline);
+        setColour (juce::CaretComponent::caretColourId, theme.text);
     }
 
     bool ZintoloLookAndFeel::hasFlag (const juce::Component& c, const char* property)
@@ -42,26 +51,59 @@ namespace zintolo
     void ZintoloLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
                                                    bool isMouseOverButton, bool isButtonDown)
     {
-        auto base = backgroundColour.withMultipliedSaturation (0.9f)
-                                    .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f);
-
-        if (isButtonDown)
-            base = base.contrasting (0.2f);
-        else if (isMouseOverButton)
-            base = base.contrasting (0.05f);
-
+        const auto base = buttonFill (backgroundColour, button.isEnabled(), isMouseOverButton, isButtonDown);
         const auto b = button.getLocalBounds().toFloat();
         const juce::Rectangle<float> r (b.getX() + 0.5f, b.getY() + 0.5f,
                                         juce::jmax (0.0f, b.getWidth() - 1.0f), juce::jmax (0.0f, b.getHeight() - 1.0f));
         g.setColour (base);
         g.fillRoundedRectangle (r, cornerRadius);
-        g.setColour (button.findColour (juce::ComboBox::outlineColourId));
+        // Disabled, the body fades and the text stays readable: the faded outline is what
+        // tells the state.
+        g.setColour (button.findColour (juce::ComboBox::outlineColourId)
+                         .withMultipliedAlpha (button.isEnabled() ? 1.0f : disabledFillAlpha));
         g.drawRoundedRectangle (r, cornerRadius, 1.0f);
+    }
+
+    juce::Colour ZintoloLookAndFeel::buttonFill (juce::Colour background, bool enabled, bool hovered, bool down) noexcept
+    {
+        auto base = background.withMultipliedSaturation (0.9f).withMultipliedAlpha (enabled ? 1.0f : disabledFillAlpha);
+
+        if (down)
+            base = base.contrasting (0.1f);   // 0.2 lit the dark theme's button past its text
+        else if (hovered)
+            base = base.contrasting (0.05f);
+        return base;
+    }
+
+    juce::Colour ZintoloLookAndFeel::buttonTextColour (juce::Colour text, bool enabled) noexcept
+    {
+        return enabled ? text : disabledTextColour (text);
     }
 
     juce::Font ZintoloLookAndFeel::getTextButtonFont (juce::TextButton&, int)
     {
         return editorFont (standardFontHeight);
+    }
+
+    void ZintoloLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
+    {
+        // JUCE's own layout, with our fade for a disabled button.
+        const auto font = getTextButtonFont (button, button.getHeight());
+        g.setFont (font);
+        g.setColour (buttonTextColour (button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId
+                                                                                   : juce::TextButton::textColourOffId),
+                                       button.isEnabled()));
+
+        const int yIndent = juce::jmin (4, button.proportionOfHeight (0.3f));
+        const int cornerSize = juce::jmin (button.getHeight(), button.getWidth()) / 2;
+        const int fontHeight = juce::roundToInt (font.getHeight() * 0.6f);
+        const int leftIndent = juce::jmin (fontHeight, 2 + cornerSize / (button.isConnectedOnLeft() ? 4 : 2));
+        const int rightIndent = juce::jmin (fontHeight, 2 + cornerSize / (button.isConnectedOnRight() ? 4 : 2));
+        const int textWidth = button.getWidth() - leftIndent - rightIndent;
+
+        if (textWidth > 0)
+            g.drawFittedText (button.getButtonText(), leftIndent, yIndent, textWidth, button.getHeight() - yIndent * 2,
+                              juce::Justification::centred, 2);
     }
 
     //==============================================================================
@@ -99,9 +141,10 @@ namespace zintolo
         const float corner = insideProperty ? 0.0f : cornerRadius;
         const auto w = (float) width, h = (float) height;
 
-        g.setColour (box.findColour (juce::ComboBox::backgroundColourId));
+        const auto fade = box.isEnabled() ? 1.0f : disabledFillAlpha;
+        g.setColour (box.findColour (juce::ComboBox::backgroundColourId).withMultipliedAlpha (fade));
         g.fillRoundedRectangle (0.0f, 0.0f, w, h, corner);
-        g.setColour (box.findColour (juce::ComboBox::outlineColourId));
+        g.setColour (box.findColour (juce::ComboBox::outlineColourId).withMultipliedAlpha (fade));
         g.drawRoundedRectangle (0.5f, 0.5f, w - 1.0f, h - 1.0f, corner, 1.0f);
 
         if (hasFlag (box, showArrowProperty))
@@ -110,7 +153,8 @@ namespace zintolo
             arrow.startNewSubPath (w - 14.0f, h * 0.5f - 2.0f);
             arrow.lineTo (w - 10.0f, h * 0.5f + 2.0f);
             arrow.lineTo (w - 6.0f, h * 0.5f - 2.0f);
-            g.setColour (box.findColour (juce::ComboBox::textColourId));
+            const auto arrowColour = box.findColour (juce::ComboBox::textColourId);
+            g.setColour (box.isEnabled() ? arrowColour : disabledTextColour (arrowColour));
             g.strokePath (arrow, juce::PathStrokeType (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
         }
     }
@@ -146,6 +190,36 @@ namespace zintolo
         return editorFont (standardFontHeight, label.getFont().getStyleFlags());
     }
 
+    void ZintoloLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
+    {
+        g.fillAll (label.findColour (juce::Label::backgroundColourId));
+
+        if (! label.isBeingEdited())
+        {
+            const auto font = getLabelFont (label);
+            const auto colour = label.findColour (juce::Label::textColourId);
+            g.setColour (label.isEnabled() ? colour : disabledTextColour (colour));
+            g.setFont (font);
+
+            const auto area = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+            if (hasFlag (label, singleLineProperty))
+                g.drawText (label.getText(), area, label.getJustificationType(), true);
+            else
+                g.drawFittedText (label.getText(), area, label.getJustificationType(),
+                                  juce::jmax (1, (int) ((float) area.getHeight() / font.getHeight())),
+                                  label.getMinimumHorizontalScale());
+
+            const auto outline = label.findColour (juce::Label::outlineColourId);
+            g.setColour (label.isEnabled() ? outline : outline.withMultipliedAlpha (disabledFillAlpha));
+        }
+        else if (label.isEnabled())
+        {
+            g.setColour (label.findColour (juce::Label::outlineColourId));
+        }
+
+        g.drawRect (label.getLocalBounds());
+    }
+
     //==============================================================================
     void ZintoloLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float position,
                                                float startAngle, float endAngle, juce::Slider& slider)
@@ -166,8 +240,14 @@ namespace zintolo
         const float angle = startAngle + position * (endAngle - startAngle) - juce::MathConstants<float>::halfPi;
         const float dot = 0.22f * r;
         const juce::Point<float> p (centre.x + 0.7f * r * std::cos (angle), centre.y + 0.7f * r * std::sin (angle));
-        g.setColour (danger ? dangerRed : theme.accent);
+        g.setColour (knobPointerColour (theme, danger));
         g.fillEllipse (p.x - dot, p.y - dot, 2.0f * dot, 2.0f * dot);
+    }
+
+    juce::Colour ZintoloLookAndFeel::knobPointerColour (const Theme& theme, bool danger) noexcept
+    {
+        // dangerRed on the dark knob body was below 3:1.
+        return danger ? theme.dangerText : theme.accent;
     }
 
     //==============================================================================
@@ -196,21 +276,21 @@ namespace zintolo
         return p;
     }
 
+    juce::Colour ZintoloLookAndFeel::tabFill (const Theme& theme, bool front, bool hovered) noexcept
+    {
+        if (front)
+            return theme.panel;
+        const auto fill = theme.controlFill.withMultipliedSaturation (0.9f);
+        return hovered ? fill.contrasting (0.05f) : fill;
+    }
+
     void ZintoloLookAndFeel::drawTabButton (juce::TabBarButton& button, juce::Graphics& g, bool isMouseOver, bool)
     {
         const auto& theme = *currentTheme;
         const auto shape = tabShape (button.getLocalBounds(), button.getIndex(),
                                      button.getTabbedButtonBar().getNumTabs());
 
-        auto fill = theme.panel;
-        if (! button.isFrontTab())
-        {
-            fill = theme.controlFill.withMultipliedSaturation (0.9f);
-            if (isMouseOver)
-                fill = fill.contrasting (0.05f);
-        }
-
-        g.setColour (fill);
+        g.setColour (tabFill (theme, button.isFrontTab(), isMouseOver));
         g.fillPath (shape);
         g.setColour (theme.isDark ? theme.controlOutline : theme.panelOutline);
         g.strokePath (shape, juce::PathStrokeType (1.0f));

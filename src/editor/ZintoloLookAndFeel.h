@@ -20,10 +20,19 @@ namespace zintolo
         static constexpr const char* showArrowProperty = "showArrow";
         static constexpr const char* scrollToSelectedProperty = "scrollToSelected";
         static constexpr const char* dangerModeProperty = "dangerMode";
+        // A label that must stay on one line: too long a text ends in an ellipsis instead of
+        // wrapping or being squeezed.
+        static constexpr const char* singleLineProperty = "singleLine";
 
         void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                    bool isMouseOverButton, bool isButtonDown) override;
         juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
+        void drawButtonText (juce::Graphics&, juce::TextButton&, bool isMouseOverButton, bool isButtonDown) override;
+
+        // What a text button's body is filled with in each state.
+        static juce::Colour buttonFill (juce::Colour background, bool enabled, bool hovered, bool down) noexcept;
+        // A text button's label colour, faded when disabled.
+        static juce::Colour buttonTextColour (juce::Colour text, bool enabled) noexcept;
 
         void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;
 
@@ -37,14 +46,21 @@ namespace zintolo
         juce::PopupMenu::Options getOptionsForComboBoxPopupMenu (juce::ComboBox&, juce::Label&) override;
 
         juce::Font getLabelFont (juce::Label&) override;
+        void drawLabel (juce::Graphics&, juce::Label&) override;
 
         void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
                                float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+
+        // The knob's pointer dot; in danger mode a red that still stands off the knob body.
+        static juce::Colour knobPointerColour (const Theme&, bool danger) noexcept;
 
         int getTabButtonOverlap (int tabDepth) override;
         void drawTabButton (juce::TabBarButton&, juce::Graphics&, bool isMouseOver, bool isMouseDown) override;
         juce::Font getTabButtonFont (juce::TabBarButton&, float height) override;
         void drawTabAreaBehindFrontButton (juce::TabbedButtonBar&, juce::Graphics&, int w, int h) override;
+
+        // A tab's fill: the front tab on the panel, the others a control fill, lit on hover.
+        static juce::Colour tabFill (const Theme&, bool front, bool hovered) noexcept;
 
         // The outline of one tab of the segmented control, in the button's coordinates.
         static juce::Path tabShape (juce::Rectangle<int> buttonBounds, int index, int numTabs);

@@ -1,4 +1,5 @@
 #include "editor/EditorFixture.h"
+#include "editor/Theme.h"
 
 #include "presets/PresetLibrary.h"
 
@@ -127,7 +128,7 @@ TEST_F (PresetBarTest, SaveOverwriteAndDeleteAUserPreset)
     ASSERT_NE (confirmation, nullptr);
     EXPECT_EQ (confirmation->getTitle(), "Are you sure?");
     EXPECT_EQ (confirmation->getDescription(), "\"Day Drive\" will be permanently deleted.");
-    EXPECT_EQ (confirmation->findButton (1)->findColour (juce::TextButton::textColourOffId), juce::Colour (0xffff0000));
+    EXPECT_EQ (confirmation->findButton (1)->findColour (juce::TextButton::textColourOffId), currentTheme->dangerText);
     confirmation->sendResult (0);
     EXPECT_TRUE (openDialogs().empty());
     EXPECT_EQ (library().getNumPresets(), library().getNumFactoryPresets() + 1);

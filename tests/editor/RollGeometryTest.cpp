@@ -69,16 +69,18 @@ TEST (RollPalette, NotesAreShadedByOctaveAndBassRole)
 {
     PatternNote n;
     n.note = 45;
-    EXPECT_EQ (rollNoteColour (n, true), juce::Colour (72, 110, 188));
-    EXPECT_EQ (rollNoteColour (n, false), juce::Colour (50, 90, 162));
+    EXPECT_EQ (rollNoteColour (n, true), juce::Colour (90, 130, 208));
+    EXPECT_EQ (rollNoteColour (n, false), juce::Colour (26, 48, 104));
     n.note = 127;
-    EXPECT_EQ (rollNoteColour (n, true), juce::Colour (230, 242, 255));
+    EXPECT_EQ (rollNoteColour (n, true), juce::Colour (234, 244, 255));
     n.note = 60;
-    EXPECT_EQ (rollNoteColour (n, false), juce::Colour (106, 148, 210));
+    EXPECT_EQ (rollNoteColour (n, false), juce::Colour (42, 78, 160));
     n.bassIndex = 0;
-    EXPECT_EQ (rollNoteColour (n, true), juce::Colour (0, 0, 0));
+    EXPECT_EQ (rollNoteColour (n, true), juce::Colour (255, 158, 94));
+    EXPECT_EQ (rollNoteColour (n, false), juce::Colour (0, 0, 0));
     n.bassIndex = 2;
-    EXPECT_EQ (rollNoteColour (n, true), juce::Colour (85, 85, 85));
+    EXPECT_EQ (rollNoteColour (n, true), juce::Colour (224, 184, 144));
+    EXPECT_EQ (rollNoteColour (n, false), juce::Colour (85, 85, 85));
 
     EXPECT_EQ (rollRowOf (45, 2), 7);
     EXPECT_EQ (rollRowOf (1, 5), 8);

@@ -1,6 +1,7 @@
 // zintolo-screenshots OUTDIR
 //     Writes <tab>-<theme>-<size>.png for every tab, both themes, the smallest and largest
-//     window sizes, and dialog-<theme>.png with the Save Preset dialog open.
+//     window sizes, dialog-<theme>.png with the Save Preset dialog open, and
+//     arranger-off-<theme>-<size>.png with the arranger switched off and a long info message.
 // zintolo-screenshots --e2e-reference OUTDIR
 //     Writes before.png (a fresh standalone window) and after.png (after Arranger, Settings,
 //     ">" and Play), both at the standalone app's opening size, and regions.txt with the
@@ -12,6 +13,7 @@
 #include "core/ZintoloAudioProcessor.h"
 #include "editor/Theme.h"
 #include "editor/ZintoloAudioProcessorEditor.h"
+#include "editor/widgets/InlineDialog.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -84,6 +86,24 @@ namespace
             view.openSaveDialog();
             pump (20);
             ok &= writePng (*s.editor, dir.getChildFile ("dialog-" + theme + ".png"));
+            zintolo::InlineDialog* saveDialog = nullptr;
+            for (auto* child : s.editor->getChildren())
+                if (auto* dialog = dynamic_cast<zintolo::InlineDialog*> (child))
+                    saveDialog = dialog;
+            if (saveDialog != nullptr)
+                saveDialog->sendResult (0);   // Cancel closes it
+
+            // Disabled controls and a message too long for the info bar, at both sizes.
+            zintolo::setParameter (s.processor->getValueTreeState(), zintolo::ids::arpArrangerEnabled, 0.0f);
+            pump (60);
+            view.getTabs().setCurrentTabIndex (1);
+            s.editor->showInfo ("Arranger: Off - the Arranger tab shows the current scene's own pattern, dimmed; "
+                                "its tools and the marker list wait until the arranger is switched on again");
+            for (const auto& [sizeName, size] : sizes)
+            {
+                s.editor->setSize (size.x, size.y);
+                ok &= writePng (*s.editor, dir.getChildFile ("arranger-off-" + theme + "-" + juce::String (sizeName) + ".png"));
+            }
         }
         return ok ? 0 : 1;
     }

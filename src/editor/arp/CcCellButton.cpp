@@ -74,7 +74,7 @@ namespace zintolo
 
         if (value >= 0 && area.getHeight() > 0.0f)
         {
-            g.setColour (dim (modulationBarBlue));
+            g.setColour (dim (theme.modulationBar));
             const auto bar = juce::jmax (1.0f, area.getHeight() * juce::jlimit (0.0f, 1.0f, (float) value / 127.0f));
             if (bar >= area.getHeight() - 0.5f)
             {

@@ -1,6 +1,8 @@
 #include "editor/arp/CellPainting.h"
 
+#include "editor/ColourContrast.h"
 #include "editor/EditorFont.h"
+#include "editor/Theme.h"
 
 namespace zintolo::cellpaint
 {
@@ -17,14 +19,24 @@ namespace zintolo::cellpaint
 
     juce::Colour dimmed (juce::Colour c) noexcept
     {
-        return c.withMultipliedSaturation (0.25f).withMultipliedAlpha (0.45f);
+        // Faint enough that the letters on it, in the theme's text colour, still read.
+        return c.withMultipliedSaturation (0.25f).withMultipliedAlpha (0.2f);
     }
 
-    juce::Colour pressedOrHovered (juce::Colour c, bool highlighted, bool down) noexcept
+    juce::Colour pressedOrHovered (juce::Colour c, bool highlighted, bool down, juce::Colour textOnIt) noexcept
     {
-        if (down)        return c.darker (0.3f);
-        if (highlighted) return c.brighter (0.1f);
-        return c;
+        if (! down && ! highlighted)
+            return c;
+
+        const auto usual = down ? c.darker (0.3f) : c.brighter (0.1f);
+        if (textOnIt.isTransparent() || contrastRatio (drawnOver (textOnIt, usual), usual) >= readableTextContrast)
+            return usual;
+        return down ? c.brighter (0.3f) : c.darker (0.1f);
+    }
+
+    juce::Colour labelColour (juce::Colour cellText, juce::Colour themeText, bool active) noexcept
+    {
+        return active ? cellText : themeText;
     }
 
     void outline (juce::Graphics& g, juce::Rectangle<float> area, bool active)

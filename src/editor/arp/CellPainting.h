@@ -8,7 +8,13 @@ namespace zintolo::cellpaint
 {
     juce::Rectangle<float> cellArea (juce::Rectangle<int> bounds) noexcept;
     juce::Colour dimmed (juce::Colour c) noexcept;
-    juce::Colour pressedOrHovered (juce::Colour c, bool highlighted, bool down) noexcept;
+    // Pressed darker, hovered brighter; with text on the cell, the other way round where the
+    // usual way would leave the text below 4.5:1.
+    juce::Colour pressedOrHovered (juce::Colour c, bool highlighted, bool down,
+                                   juce::Colour textOnIt = juce::Colours::transparentBlack) noexcept;
+    // A lit cell's letters: the cell text, or on a dimmed cell the theme's text (black on a
+    // dimmed cell vanished on the dark theme).
+    juce::Colour labelColour (juce::Colour cellText, juce::Colour themeText, bool active) noexcept;
     void outline (juce::Graphics& g, juce::Rectangle<float> area, bool active);
     void centredLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> bounds, juce::Colour colour);
 }

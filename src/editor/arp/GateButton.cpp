@@ -59,14 +59,14 @@ namespace zintolo
         const auto area = cellpaint::cellArea (bounds);
         const auto look = lookOf (row, value, theme);
 
-        auto fill = cellpaint::pressedOrHovered (look.fill, highlighted, down);
+        auto fill = cellpaint::pressedOrHovered (look.fill, highlighted, down,
+                                                 look.label.isEmpty() ? juce::Colours::transparentBlack : theme.cellText);
         if (! active)
             fill = cellpaint::dimmed (fill);
 
         g.setColour (fill);
         g.fillRoundedRectangle (area, 3.0f);
         cellpaint::outline (g, area, active);
-        cellpaint::centredLabel (g, look.label, bounds,
-                                 active ? theme.cellText : juce::Colours::black.withAlpha (0.45f));
+        cellpaint::centredLabel (g, look.label, bounds, cellpaint::labelColour (theme.cellText, theme.text, active));
     }
 }

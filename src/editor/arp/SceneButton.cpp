@@ -28,12 +28,20 @@ namespace zintolo
 
     void SceneButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
     {
-        const auto& theme = *currentTheme;
         const auto area = cellpaint::cellArea (getLocalBounds());
+        const auto colours = look (*currentTheme, selected, highlighted, down);
 
-        g.setColour (cellpaint::pressedOrHovered (selected ? theme.accent : theme.fieldFill, highlighted, down));
+        g.setColour (colours.fill);
         g.fillRoundedRectangle (area, 3.0f);
         cellpaint::outline (g, area, true);
-        cellpaint::centredLabel (g, juce::String (index + 1), getLocalBounds(), selected ? theme.cellText : theme.text);
+        cellpaint::centredLabel (g, juce::String (index + 1), getLocalBounds(), colours.text);
+    }
+
+    FillAndText SceneButton::look (const Theme& theme, bool lit, bool highlighted, bool down) noexcept
+    {
+        // The number on the accent follows the theme: black was unreadable on the light
+        // theme's dark blue.
+        const auto text = lit ? theme.onAccentText : theme.text;
+        return { cellpaint::pressedOrHovered (lit ? theme.accent : theme.fieldFill, highlighted, down, text), text };
     }
 }

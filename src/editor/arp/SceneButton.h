@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/Theme.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -19,6 +21,9 @@ namespace zintolo
         bool isSelected() const noexcept { return selected; }
 
         std::function<void (SceneButton&)> onSceneClick;
+
+        // The cell and its number in each state: a selected scene is lit in the accent.
+        static FillAndText look (const Theme&, bool lit, bool highlighted, bool down) noexcept;
 
     private:
         using juce::Button::clicked;

@@ -2,6 +2,7 @@
 
 #include "core/ZintoloAudioProcessor.h"
 #include "editor/Theme.h"
+#include "editor/arranger/RollPalette.h"
 #include "editor/arranger/ArrangerTexts.h"
 #include "editor/arranger/MarkerEditor.h"
 
@@ -237,8 +238,8 @@ namespace zintolo
     void ActionEntryRow::refreshTheme()
     {
         const auto& theme = *currentTheme;
-        numberBadge.setColour (juce::Label::backgroundColourId, theme.markerBlue.withAlpha (0.85f));
-        numberBadge.setColour (juce::Label::textColourId, juce::Colours::black.withAlpha (0.85f));
+        numberBadge.setColour (juce::Label::backgroundColourId, theme.markerBlue.withAlpha (markerFlagAlpha));
+        numberBadge.setColour (juce::Label::textColourId, markerNumberColour);
         for (auto* l : { &startLabel, &sceneLabel, &degreeLabel })
             l->setColour (juce::Label::textColourId, theme.text.withAlpha (0.8f));
         positionStepper.refreshTheme();

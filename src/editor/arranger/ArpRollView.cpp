@@ -411,7 +411,7 @@ namespace zintolo
         const auto visible = juce::jlimit (0, rollStepsPerPage, total - geometry.firstStep());
 
         if (! arrangerShown)
-            g.beginTransparencyLayer (0.35f);
+            g.beginTransparencyLayer (rollDimmedOpacity);
 
         paintRowLabels (g);
         paintGridLines (g, arrangerShown ? rollStepsPerPage : visible);
@@ -430,7 +430,7 @@ namespace zintolo
         const auto& grid = geometry.grid;
         const auto rowHeight = grid.getHeight() / 12.0;
         g.setFont (editorFont (11.0f));
-        g.setColour (currentTheme->text.withAlpha (0.6f));
+        g.setColour (currentTheme->text.withAlpha (rollLabelAlpha));
         for (int i = 0; i < 12; ++i)
         {
             const auto top = juce::roundToInt ((11 - i) * rowHeight + grid.getY());
@@ -445,7 +445,9 @@ namespace zintolo
     {
         const auto& grid = geometry.grid;
         const auto stepWidth = (float) geometry.stepWidth();
-        const auto outline = currentTheme->panelOutline;
+        // With the arranger off the lines fade further than the notes and labels over them,
+        // which must stay readable: the faint grid is what marks the roll as out of play.
+        const auto outline = currentTheme->panelOutline.withMultipliedAlpha (arrangerShown ? 1.0f : 0.5f);
         const auto top = (float) grid.getY(), bottom = (float) grid.getBottom();
 
         for (int i = 0; i <= columns; i += 4)
@@ -534,7 +536,7 @@ namespace zintolo
 
         const auto stepWidth = geometry.stepWidth();
         g.setFont (editorFont (11.0f));
-        g.setColour (currentTheme->text.withAlpha (0.6f));
+        g.setColour (currentTheme->text.withAlpha (rollLabelAlpha));
         for (int i = 0; i < 4; ++i)
         {
             if (! arrangerShown && geometry.firstStep() + 16 * i >= total)
@@ -560,9 +562,9 @@ namespace zintolo
             g.setColour (blue.withAlpha (0.55f));
             g.drawLine ((float) flag.getX() + 0.5f, (float) flag.getBottom(), (float) flag.getX() + 0.5f,
                         (float) geometry.grid.getBottom(), 1.0f);
-            g.setColour (blue.withAlpha (slot == markerEditing.draggedSlot() ? 1.0f : 0.85f));
+            g.setColour (blue.withAlpha (slot == markerEditing.draggedSlot() ? 1.0f : markerFlagAlpha));
             g.fillRect (flag);
-            g.setColour (juce::Colours::black.withAlpha (0.85f));
+            g.setColour (markerNumberColour);
             g.drawText (juce::String (markerNumber (markers, slot, geometry.bars)), flag, juce::Justification::centred, false);
         }
     }

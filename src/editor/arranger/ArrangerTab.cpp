@@ -2,6 +2,7 @@
 
 #include "model/ParameterIds.h"
 #include "core/ZintoloAudioProcessor.h"
+#include "editor/SectionBox.h"
 #include "editor/Theme.h"
 
 namespace zintolo
@@ -47,9 +48,9 @@ namespace zintolo
     void ArrangerTab::arrangerSwitched (bool on)
     {
         rollView.setArrangerShown (on);
+        // Disabled, the list's controls fade through the look and feel, which keeps their
+        // text readable; fading the whole list at once left it hardly legible.
         markerEditor.setEnabled (on);
-        // JUCE does not fade disabled components; the list shows it is out of play.
-        markerEditor.setAlpha (on ? 1.0f : 0.5f);
     }
 
     void ArrangerTab::refreshTheme()
@@ -82,12 +83,8 @@ namespace zintolo
         g.fillAll (theme.background);
         for (const auto& box : { toolbarBox, rollBox, editorBox })
         {
-            if (box.getWidth() <= 0 || box.getHeight() <= 0)
-                continue;
-            g.setColour (theme.panel);
-            g.fillRoundedRectangle (box.toFloat(), 6.0f);
-            g.setColour (theme.panelOutline);
-            g.drawRoundedRectangle (box.toFloat(), 6.0f, 1.0f);
+            if (box.getWidth() > 0 && box.getHeight() > 0)
+                drawSectionBox (g, box, theme);
         }
     }
 }

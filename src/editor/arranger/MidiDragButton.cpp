@@ -58,24 +58,28 @@ void MidiDragButton::mouseUp (const juce::MouseEvent& e)
     repaint();
 }
 
+FillAndText MidiDragButton::look (const Theme& theme, bool enabled, bool hovered) noexcept
+{
+    if (! enabled)
+        return { theme.panel, disabledTextColour (theme.text) };
+    if (hovered)
+        return { theme.accent, theme.onAccentText };
+    return { theme.panel, theme.text };
+}
+
 void MidiDragButton::paint (juce::Graphics& g)
 {
     const auto& theme = *currentTheme;
-    // Disabled with the arranger: drawn faded like the other tools.
-    if (! isEnabled())
-        g.beginTransparencyLayer (0.4f);
+    const auto colours = look (theme, isEnabled(), isMouseOver());
 
     const juce::Rectangle<float> body (0.5f, 0.5f, juce::jmax (0.0f, (float) getWidth() - 1.0f),
                                        juce::jmax (0.0f, (float) getHeight() - 1.0f));
-    g.setColour (isMouseOver() ? theme.accent : theme.panel);
+    g.setColour (colours.fill);
     g.fillRoundedRectangle (body, 6.0f);
-    g.setColour (theme.text.withAlpha (0.6f));
+    g.setColour (theme.text.withAlpha (isEnabled() ? 0.6f : 0.6f * disabledFillAlpha));
     g.drawRoundedRectangle (body, 6.0f, 1.0f);
-    g.setColour (theme.text);
+    g.setColour (colours.text);
     g.setFont (editorFont ((float) juce::jlimit (10, 14, getHeight() - 10)));
     g.drawText ("Drag MIDI", getLocalBounds(), juce::Justification::centred, true);
-
-    if (! isEnabled())
-        g.endTransparencyLayer();
 }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/Theme.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -27,6 +29,9 @@ public:
     void menuItemChosen (int itemId);
 
     bool hasStartedDrag() const noexcept { return dragStarted; }
+
+    // The body and label in each state: lit in the accent while hovered, faded when disabled.
+    static FillAndText look (const Theme&, bool enabled, bool hovered) noexcept;
 
     void paint (juce::Graphics&) override;
     void mouseDown (const juce::MouseEvent&) override;

@@ -8,26 +8,30 @@ namespace zintolo
 {
     namespace
     {
-        struct Shade { juce::uint8 r, g, b; };
+        struct Palette
+        {
+            std::array<juce::uint32, 7> octaveShades;
+            juce::uint32 bass;
+            juce::uint32 upperBass;
+        };
 
-        constexpr std::array<Shade, 7> darkShades { {
-            { 72, 110, 188 }, { 98, 134, 206 }, { 124, 158, 220 }, { 150, 184, 234 },
-            { 176, 206, 244 }, { 204, 226, 250 }, { 230, 242, 255 } } };
-        constexpr std::array<Shade, 7> lightShades { {
-            { 50, 90, 162 }, { 78, 120, 188 }, { 106, 148, 210 }, { 134, 176, 228 },
-            { 160, 200, 240 }, { 184, 218, 246 }, { 206, 232, 250 } } };
+        // Dark theme: light blues rising to white over the dark panel, warm bass colours.
+        constexpr Palette darkPalette { { 0xff5a82d0, 0xff7496da, 0xff8eace4, 0xffa8c2ee, 0xffc0d6f6, 0xffd6e6fa, 0xffeaf4ff },
+                                        0xffff9e5e, 0xffe0b890 };
+        // Light theme: deep blues lightening upwards, still dark enough for the white panel.
+        constexpr Palette lightPalette { { 0xff1a3068, 0xff22408a, 0xff2a4ea0, 0xff325cb2, 0xff3a68c0, 0xff4474c8, 0xff4e7ece },
+                                         0xff000000, 0xff555555 };
     }
 
     juce::Colour rollNoteColour (const PatternNote& note, bool darkTheme)
     {
+        const auto& palette = darkTheme ? darkPalette : lightPalette;
         if (note.bassIndex == 0)
-            return juce::Colour (0, 0, 0);
+            return juce::Colour (palette.bass);
         if (note.bassIndex > 0)
-            return juce::Colour (85, 85, 85);
+            return juce::Colour (palette.upperBass);
 
-        const auto index = (size_t) juce::jlimit (0, 6, note.note / 12 - 3);
-        const auto& s = darkTheme ? darkShades[index] : lightShades[index];
-        return juce::Colour (s.r, s.g, s.b);
+        return juce::Colour (palette.octaveShades[(size_t) juce::jlimit (0, 6, note.note / 12 - 3)]);
     }
 
     juce::String rollRowLabel (int semitonesAboveRoot, int root, int scale)

@@ -4,6 +4,7 @@
 #include "model/ParameterIds.h"
 #include "core/ZintoloAudioProcessor.h"
 #include "editor/EditorFont.h"
+#include "editor/SectionBox.h"
 #include "editor/Theme.h"
 #include "editor/ZintoloAudioProcessorEditor.h"
 #include "editor/settings/SettingsText.h"
@@ -33,7 +34,6 @@ namespace zintolo
 
         constexpr float captionAlpha = 0.8f;
         constexpr float linkFontHeight = 14.0f;
-        constexpr float boxCorner = 6.0f;
 
         void placeCell (const ColumnCell& cell, juce::Label& caption, juce::Component& control)
         {
@@ -310,14 +310,8 @@ namespace zintolo
 
         for (const auto& box : layout.boxes)
         {
-            if (box.isEmpty())
-                continue;
-
-            const auto shape = box.toFloat();
-            g.setColour (theme.panel);
-            g.fillRoundedRectangle (shape, boxCorner);
-            g.setColour (theme.panelOutline);
-            g.drawRoundedRectangle (shape.reduced (0.5f), boxCorner, 1.0f);
+            if (! box.isEmpty())
+                drawSectionBox (g, box, theme);
         }
     }
 

@@ -156,14 +156,18 @@ namespace zintolo
     }
 
     //==============================================================================
+    juce::Font InlineDialog::messageFont (bool emphasised)
+    {
+        return editorFont (messageFontHeight, emphasised ? juce::Font::bold : juce::Font::plain);
+    }
+
     juce::TextLayout InlineDialog::makeMessageLayout (float width) const
     {
         juce::AttributedString text;
         text.setJustification (juce::Justification::topLeft);
         text.setWordWrap (juce::AttributedString::byWord);
         text.setLineSpacing (4.0f);
-        text.append (message, editorFont (messageFontHeight, messageEmphasis ? juce::Font::bold : juce::Font::plain),
-                     currentTheme->text.withAlpha (0.85f));
+        text.append (message, messageFont (messageEmphasis), currentTheme->text.withAlpha (0.85f));
 
         juce::TextLayout layout;
         layout.createLayout (text, width);

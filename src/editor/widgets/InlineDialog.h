@@ -44,6 +44,10 @@ namespace zintolo
 
         static constexpr int panelWidth = 390;
 
+        // The message's line width and font: a caller shortens a long name to fit one line.
+        static constexpr int messageWidth = panelWidth - 32;
+        static juce::Font messageFont (bool emphasised);
+
     private:
         struct Field
         {

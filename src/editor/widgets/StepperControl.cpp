@@ -184,9 +184,10 @@ namespace zintolo
         const float h = juce::jmax (0.0f, (float) getHeight() - 1.0f);
         const juce::Rectangle<float> r ((float) b + 0.5f, 0.5f, w, h);
 
-        g.setColour (currentTheme->background);
+        const auto fade = isEnabled() ? 1.0f : disabledFillAlpha;
+        g.setColour (currentTheme->background.withMultipliedAlpha (fade));
         g.fillRoundedRectangle (r, 6.0f);
-        g.setColour (currentTheme->controlOutline);
+        g.setColour (currentTheme->controlOutline.withMultipliedAlpha (fade));
         g.drawRoundedRectangle (r, 6.0f, 1.0f);
     }
 }

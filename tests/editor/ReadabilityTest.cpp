@@ -1,0 +1,154 @@
+#include "EditorFixture.h"
+#include "state/ParameterAccess.h"
+#include "model/ParameterIds.h"
+#include "editor/ColourContrast.h"
+#include "editor/Theme.h"
+#include "editor/arranger/ArrangerTab.h"
+#include "editor/settings/SettingsTab.h"
+#include "presets/PresetLibrary.h"
+
+#include <gtest/gtest.h>
+
+using namespace zintolo;
+using namespace zintolo::testing;
+
+namespace
+{
+    class ReadabilityTest : public EditorTest
+    {
+    protected:
+        void TearDown() override
+        {
+            EditorTest::TearDown();
+            currentTheme = &darkTheme;
+        }
+
+        void showTheme (bool dark)
+        {
+            setParameter (processor->getValueTreeState(), ids::theme, dark ? 1.0f : 0.0f);
+            currentTheme = dark ? &darkTheme : &lightTheme;
+            editor->applyTheme();
+        }
+
+        // The rows of a picture that hold a pixel other than the one at the picture's left
+        // edge on that row: where text was drawn.
+        static juce::Range<int> inkRows (const juce::Image& picture)
+        {
+            juce::Range<int> rows;
+            bool any = false;
+            for (int y = 0; y < picture.getHeight(); ++y)
+            {
+                const auto plain = picture.getPixelAt (0, y);
+                for (int x = 1; x < picture.getWidth(); ++x)
+                    if (picture.getPixelAt (x, y) != plain)
+                    {
+                        rows = any ? rows.getUnionWith (juce::Range<int> (y, y + 1)) : juce::Range<int> (y, y + 1);
+                        any = true;
+                        break;
+                    }
+            }
+            return rows;
+        }
+    };
+}
+
+TEST_F (ReadabilityTest, SelectedTextInADialogFieldReadsInBothThemes)
+{
+    for (const bool dark : { true, false })
+    {
+        showTheme (dark);
+        auto* dialog = editor->openDialog ("Free Rate", {});
+        dialog->addTextField ("rate", "2.50", "Rate (Hz):");
+        auto* field = dialog->findTextEditor ("rate");
+        ASSERT_NE (field, nullptr);
+
+        // What the field draws its selected text with, resolved through its own look and feel.
+        const auto fieldBack = field->findColour (juce::TextEditor::backgroundColourId);
+        const auto selection = drawnOver (field->findColour (juce::TextEditor::highlightColourId), fieldBack);
+        const auto selectedText = drawnOver (field->findColour (juce::TextEditor::highlightedTextColourId), selection);
+        EXPECT_GE (contrastRatio (selectedText, selection), 4.5) << (dark ? "dark" : "light");
+        EXPECT_GE (contrastRatio (drawnOver (field->findColour (juce::TextEditor::textColourId), fieldBack), fieldBack), 4.5);
+
+        ZintoloAudioProcessorEditor::closeDialog (dialog);
+    }
+}
+
+TEST_F (ReadabilityTest, ALongPresetNameStaysInsideTheDeleteConfirmation)
+{
+    auto& library = processor->getPresetLibrary();
+    const struct { const char* what; juce::String name; } cases[] = {
+        { "one long word", juce::String::repeatedString ("W", 90) },
+        { "long words", juce::String::repeatedString ("Mmmmmmmmmmmmmmmmmmmmmmmm ", 8).trim() },
+    };
+
+    for (const auto& c : cases)
+    {
+        view().openSaveDialog();
+        topDialog()->findTextEditor ("name")->setText (c.name, false);
+        topDialog()->sendResult (1);
+        ASSERT_TRUE (openDialogs().empty()) << c.what;
+
+        view().openSaveDialog();
+        topDialog()->sendResult (3);
+        auto* confirmation = topDialog();
+        ASSERT_NE (confirmation, nullptr) << c.what;
+        EXPECT_TRUE (confirmation->getDescription().endsWith ("\" will be permanently deleted.")) << c.what;
+
+        // The dialog draws nothing outside its panel: text that runs past it would.
+        const auto picture = confirmation->createComponentSnapshot (confirmation->getLocalBounds(), true, 1.0f);
+        const auto panel = confirmation->getPanelBounds();
+        int strayPixels = 0;
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x)
+                if (! panel.expanded (2).contains (x, y) && picture.getPixelAt (x, y).getAlpha() != 0)
+                    ++strayPixels;
+        EXPECT_EQ (strayPixels, 0) << c.what;
+
+        // Deleting it removes the name that was shortened only on screen.
+        confirmation->sendResult (1);
+        EXPECT_EQ (library.getNumPresets(), library.getNumFactoryPresets()) << c.what;
+    }
+}
+
+TEST_F (ReadabilityTest, ALongInfoMessageStaysOnOneLineInTheInfoBar)
+{
+    auto& label = view().getInfoLabel();
+    const auto shortMessage = juce::String ("Rate: 1/16");
+    const auto longMessage = "Scale: Harmonic Minor - " + juce::String::repeatedString ("the scale the held notes snap to, ", 12);
+
+    const auto rowsOf = [&label] (const juce::String& message) {
+        label.setText (message, juce::dontSendNotification);
+        return inkRows (label.createComponentSnapshot (label.getLocalBounds(), true, 1.0f));
+    };
+
+    const auto oneLine = rowsOf (shortMessage);
+    ASSERT_FALSE (oneLine.isEmpty());
+    const auto longRows = rowsOf (longMessage);
+    EXPECT_LE (longRows.getLength(), oneLine.getLength() + 2) << "wrapped: rows " << longRows.getStart() << "-" << longRows.getEnd();
+    EXPECT_LE (std::abs (longRows.getStart() - oneLine.getStart()), 1);
+}
+
+TEST_F (ReadabilityTest, SettingsAndArrangerBoxesDrawTheirOutlinesOnTheSamePixels)
+{
+    for (const bool dark : { true, false })
+    {
+        showTheme (dark);
+        auto& tabs = view().getTabs();
+        tabs.setCurrentTabIndex (1);
+        auto& arranger = view().getArrangerTab();
+        const auto arrangerPicture = arranger.createComponentSnapshot (arranger.getLocalBounds(), true, 1.0f);
+        tabs.setCurrentTabIndex (2);
+        auto& settings = view().getSettingsTab();
+        const auto settingsPicture = settings.createComponentSnapshot (settings.getLocalBounds(), true, 1.0f);
+
+        // Both tabs start their first box 8 pixels from the left and the top; across its left
+        // and top edges the two pictures match pixel for pixel.
+        const int y = 28;
+        for (int x = 5; x <= 11; ++x)
+            EXPECT_EQ (settingsPicture.getPixelAt (x, y), arrangerPicture.getPixelAt (x, y))
+                << (dark ? "dark" : "light") << " x " << x;
+        for (int row = 5; row <= 11; ++row)
+            EXPECT_EQ (settingsPicture.getPixelAt (30, row), arrangerPicture.getPixelAt (30, row))
+                << (dark ? "dark" : "light") << " top edge, y " << row;
+    }
+}
