@@ -38,6 +38,8 @@ namespace zintolo
 
         void exportAndDragMidi();
         void saveMidiAs();
+        // Where the "Save MIDI file…" chooser opens.
+        juce::File midiSaveStartFolder() const;
         void refreshTheme();
 
         // One tick of the 20 Hz timer.
