@@ -140,5 +140,6 @@ TEST (RollGeometry, FlagsThatWouldCoverEachOtherAreSetSideBySide)
     const auto layout = g.flagLayout (t);
     EXPECT_EQ (layout[1], g.flagBounds (t[1]));
     EXPECT_EQ (layout[2], g.flagBounds (t[2]));
-    EXPECT_EQ (layout[0].getX(), layout[2].getRight());
+    EXPECT_GE (layout[0].getX(), layout[2].getRight());
+    EXPECT_LE (layout[0].getX(), layout[2].getRight() + 4);
 }

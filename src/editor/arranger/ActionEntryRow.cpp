@@ -257,10 +257,10 @@ namespace zintolo
     void ActionEntryRow::refreshTheme()
     {
         const auto& theme = *currentTheme;
-        // A marker that no longer plays loses its flag colour.
-        numberBadge.setColour (juce::Label::backgroundColourId,
-                               isPastEnd() ? theme.panelOutline : theme.markerBlue.withAlpha (0.85f));
-        numberBadge.setColour (juce::Label::textColourId, juce::Colours::black.withAlpha (0.85f));
+        // A marker that no longer plays loses its flag colour, and reads like a plain control.
+        const auto pastEnd = isPastEnd();
+        numberBadge.setColour (juce::Label::backgroundColourId, pastEnd ? theme.controlFill : theme.markerBlue.withAlpha (0.85f));
+        numberBadge.setColour (juce::Label::textColourId, pastEnd ? theme.text : juce::Colours::black.withAlpha (0.85f));
         for (auto* l : { &startLabel, &sceneLabel, &degreeLabel })
             l->setColour (juce::Label::textColourId, theme.text.withAlpha (0.8f));
         positionStepper.refreshTheme();

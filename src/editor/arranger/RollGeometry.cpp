@@ -5,6 +5,12 @@
 
 namespace zintolo
 {
+    namespace
+    {
+        // Flags set side by side keep a small gap, so two numbers never read as one.
+        constexpr int flagSpacing = markerFlagSize + 2;
+    }
+
     int RollGeometry::stepAtX (int x) const noexcept
     {
         if (! gridHasArea())
@@ -64,7 +70,7 @@ namespace zintolo
         for (int i = 1; i < count; ++i)
         {
             auto& flag = layout[(size_t) order[(size_t) i]];
-            const auto earliest = layout[(size_t) order[(size_t) i - 1]].getX() + markerFlagSize;
+            const auto earliest = layout[(size_t) order[(size_t) i - 1]].getX() + flagSpacing;
             if (flag.getX() < earliest)
             {
                 flag = flag.withX (earliest).withWidth (markerFlagSize);
@@ -84,7 +90,7 @@ namespace zintolo
             const auto width = i == count - 1 && flag.getRight() <= laneEnd ? flag.getWidth() : markerFlagSize;
             const auto x = juce::jmin (flag.getX(), limit - width);
             flag = flag.withX (x).withWidth (width);
-            limit = x;
+            limit = x - (flagSpacing - markerFlagSize);
         }
 
         if (layout[(size_t) order[0]].getX() < lane.getX())
