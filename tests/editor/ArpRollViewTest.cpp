@@ -1,4 +1,5 @@
 #include "editor/ArrangerTabFixture.h"
+#include "editor/widgets/InlineDialog.h"
 #include "export/ExportTestSupport.h"
 
 #include <set>
@@ -407,4 +408,29 @@ TEST_F (DragButtonTest, TheThresholdIsMeasuredOnExactPositions)
         button().mouseUp (mouseEventAtF (button(), p + c.move, p, false, true));
         EXPECT_EQ (drags, c.exports ? 1 : 0) << c.move.toString();
     }
+}
+
+TEST_F (DragButtonTest, ABareNameThatStandsForAnExistingFileAsksBeforeReplacingIt)
+{
+    const auto existing = tempRoot.getChildFile ("section.mid");
+    ASSERT_TRUE (existing.replaceWithText ("old"));
+    roll->chooseSaveFile = [this] (std::function<void (const juce::File&)> done) { done (tempRoot.getChildFile ("section")); };
+    const auto openDialog = [this]() -> InlineDialog* {
+        for (auto* child : editor->getChildren())
+            if (auto* d = dynamic_cast<InlineDialog*> (child))
+                return d;
+        return nullptr;
+    };
+
+    for (const auto answer : { 0, 1 })
+    {
+        button().menuItemChosen (MidiDragButton::saveMidiFileItem);
+        auto* dialog = openDialog();
+        ASSERT_NE (dialog, nullptr);
+        EXPECT_EQ (existing.loadFileAsString(), "old") << "nothing replaced before the answer";
+        dialog->sendResult (answer);
+        EXPECT_EQ (openDialog(), nullptr);
+        EXPECT_EQ (existing.loadFileAsString() == "old", answer == 0) << "answer " << answer;
+    }
+    EXPECT_TRUE (infoStartsWith ("Saved MIDI: section.mid"));
 }

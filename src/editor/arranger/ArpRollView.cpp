@@ -8,6 +8,7 @@
 #include "editor/ZintoloLookAndFeel.h"
 #include "editor/arranger/MarkerEdits.h"
 #include "editor/arranger/RollPalette.h"
+#include "editor/widgets/InlineDialog.h"
 #include "generation/ArrangementOperations.h"
 
 #include <algorithm>
@@ -279,9 +280,12 @@ namespace zintolo
             if (self == nullptr || file == juce::File())
                 return;
             const auto saved = withMidiExtension (file);
-            self->post (saveExportAs (self->shownPattern(), self->processor.getTransport().bpm, saved));
-            if (saved.existsAsFile())
-                self->processor.lastMidiSaveFolder = saved.getParentDirectory();
+            // The chooser warned about the name as typed; one that ".mid" was added to may
+            // still stand for a file that exists, so ask before replacing it.
+            if (saved != file && saved.exists())
+                self->confirmReplace (saved);
+            else
+                self->saveMidiTo (saved);
         };
 
         if (chooseSaveFile)
@@ -295,6 +299,27 @@ namespace zintolo
         saveChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                       | juce::FileBrowserComponent::warnAboutOverwriting,
                                   [write] (const juce::FileChooser& chooser) { write (chooser.getResult()); });
+    }
+
+    void ArpRollView::saveMidiTo (const juce::File& target)
+    {
+        post (saveExportAs (shownPattern(), processor.getTransport().bpm, target));
+        if (target.existsAsFile())
+            processor.lastMidiSaveFolder = target.getParentDirectory();
+    }
+
+    void ArpRollView::confirmReplace (const juce::File& target)
+    {
+        auto* dialog = editor.openDialog ("Replace file?", "\"" + target.getFileName() + "\" already exists in "
+                                                             + target.getParentDirectory().getFullPathName() + ".");
+        dialog->addButton ("Replace", 1);
+        dialog->addButton ("Cancel", 0);
+        juce::WeakReference<ArpRollView> self (this);
+        dialog->onResult = [self, target] (int result, InlineDialog* d) {
+            ZintoloAudioProcessorEditor::closeDialog (d);
+            if (result == 1 && self != nullptr)
+                self->saveMidiTo (target);
+        };
     }
 
     juce::File ArpRollView::midiSaveStartFolder() const

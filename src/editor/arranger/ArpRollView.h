@@ -89,6 +89,8 @@ namespace zintolo
         void showPage (int page);
         void rebuildPageBox();
         void runArrangement (bool randomize);
+        void saveMidiTo (const juce::File& target);
+        void confirmReplace (const juce::File& target);
         int playheadStep() const noexcept;
 
         void layOutToolbar (juce::Rectangle<int> toolbar);
