@@ -120,6 +120,10 @@ public:
     std::atomic<bool> randomizeRequested { false };
     std::atomic<bool> mutateRequested { false };
 
+    // The folder "Save MIDI file…" last saved into (message thread); the next chooser opens
+    // there. Kept here so that it outlives a closed editor window.
+    juce::File lastMidiSaveFolder;
+
     // Info messages of randomize or mutate requests the processor carried out while no editor
     // took them (message thread); the editor shows them when it opens.
     std::vector<zintolo::InfoMessage> takePendingInfoMessages() { return std::exchange (pendingInfo, {}); }

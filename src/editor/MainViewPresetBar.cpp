@@ -234,6 +234,10 @@ namespace zintolo
             auto writeResult = juce::Result::ok();
             view.presetLibrary.deletePreset (currentId, &writeResult);
             view.refreshPresetMenu();
+            // The rebuilt list reselects by name, which may already have picked the entry
+            // that is to load (a follower of the same name, or "Default"); selecting it again
+            // would then tell nobody, and it would show without loading.
+            view.presetCombo.setSelectedId (0, juce::dontSendNotification);
 
             // The entry that moved into the deleted one's place loads, or "Default" when the
             // list ended there. Loading opens the quiet window, so the deletion is confirmed

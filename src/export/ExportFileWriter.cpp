@@ -147,18 +147,36 @@ namespace zintolo
     {
         juce::MemoryBlock bytes;
         if (! serialise (midi, bytes))
-            return { ExportWriteStatus::writeFailed, target };
+            return { ExportWriteStatus::writeFailed, target, "the MIDI data could not be built" };
 
         juce::TemporaryFile temp (target);
         {
             juce::FileOutputStream out (temp.getFile(), 16384);
-            if (! out.openedOk() || ! out.write (bytes.getData(), bytes.getSize()))
-                return { ExportWriteStatus::writeFailed, target };
+            if (! out.openedOk())
+                return { ExportWriteStatus::writeFailed, target, out.getStatus().getErrorMessage() };
+            if (! out.write (bytes.getData(), bytes.getSize()))
+                return { ExportWriteStatus::writeFailed, target, out.getStatus().getErrorMessage() };
             out.flush();
             if (! out.getStatus().wasOk())
-                return { ExportWriteStatus::writeFailed, target };
+                return { ExportWriteStatus::writeFailed, target, out.getStatus().getErrorMessage() };
         }
-        return { temp.overwriteTargetFileWithTemporary() ? ExportWriteStatus::written
-                                                         : ExportWriteStatus::writeFailed, target };
+        if (! temp.overwriteTargetFileWithTemporary())
+            return { ExportWriteStatus::writeFailed, target, "the existing file could not be replaced" };
+        return { ExportWriteStatus::written, target, {} };
+    }
+
+    juce::File withMidiExtension (const juce::File& chosen)
+    {
+        if (chosen == juce::File() || chosen.hasFileExtension ("mid;midi"))
+            return chosen;
+        return chosen.getSiblingFile (chosen.getFileName() + ".mid");
+    }
+
+    juce::File chooseMidiSaveFolder (const juce::File& lastUsed, const juce::File& fallback)
+    {
+        for (const auto& candidate : { lastUsed, fallback })
+            if (candidate != juce::File() && candidate.isDirectory())
+                return candidate;
+        return juce::File::getCurrentWorkingDirectory();
     }
 }

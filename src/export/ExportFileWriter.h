@@ -18,6 +18,7 @@ namespace zintolo
     {
         ExportWriteStatus status = ExportWriteStatus::writeFailed;
         juce::File file;
+        juce::String reason;   // the system's words for a failed write, when it gave any
     };
 
     // The temporary folder is shared by every user of the machine, so the drag file lives in a
@@ -34,4 +35,12 @@ namespace zintolo
     // Writes the file where the user chose to save it. The old file, if any, is replaced only
     // once the new one has been written completely.
     ExportWriteResult writeExportToFile (const juce::MidiFile& midi, const juce::File& target);
+
+    // The file a chosen save name stands for: a name without ".mid" or ".midi" gets ".mid"
+    // added, since hosts and file browsers go by the extension.
+    juce::File withMidiExtension (const juce::File& chosen);
+
+    // The folder a save chooser opens in: the last one saved into while it still exists,
+    // else the fallback (the home folder), else the current working folder.
+    juce::File chooseMidiSaveFolder (const juce::File& lastUsed, const juce::File& fallback);
 }

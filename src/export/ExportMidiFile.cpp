@@ -72,7 +72,7 @@ namespace zintolo
         juce::MidiFile file;
         file.setTicksPerQuarterNote (exportTicksPerQuarter);
 
-        const auto steps = pattern != nullptr ? std::max (pattern->length, 1) : 16;
+        const auto steps = exportLengthInSteps (pattern);
         const auto endTick = (double) steps * exportTicksPerStep;
 
         file.addTrack (tempoTrack (bpm, endTick));

@@ -8,6 +8,14 @@ namespace zintolo
 {
     inline constexpr int exportTicksPerQuarter = 480;
     inline constexpr int exportTicksPerStep = 120;
+    inline constexpr int exportStepsPerBar = 16;
+
+    // The file's length in sixteenth steps: the pattern's loop, at least one step, or one bar
+    // when there is no pattern.
+    inline int exportLengthInSteps (const RenderedPattern* pattern) noexcept
+    {
+        return pattern != nullptr ? (pattern->length > 1 ? pattern->length : 1) : exportStepsPerBar;
+    }
 
     // The pattern as a two-track Standard MIDI File: a tempo track and a note track on
     // channel 1, one loop long. Without a pattern the file is one bar of silence. Pure: it

@@ -1,5 +1,8 @@
 #include "editor/ArrangerTabFixture.h"
+#include "editor/widgets/InlineDialog.h"
 #include "export/ExportTestSupport.h"
+
+#include <set>
 
 using zintolo::testing::ArrangerTabFixture;
 using namespace zintolo;
@@ -298,4 +301,136 @@ TEST_F (RollViewTest, RandomizeRebuildsTheArrangementAndTheRows)
     for (const auto& m : store.markers)
         inside += (m.enabled && m.stepPos < roll->getGeometry().bars * 16) ? 1 : 0;
     EXPECT_EQ (markerEditor->getNumRows(), inside);
+}
+
+TEST_F (RollViewTest, WithTheArrangerOffNoFlagIsDrawnAndTheRollTakesNoMarkerClicks)
+{
+    placeMarker (1, 16);
+    placeMarker (2, 60);
+    markersEdited();
+
+    // Only flags are drawn in the lane, so its pixels tell whether any flag was painted.
+    const auto paintedPixelsInLane = [this] {
+        juce::Image image (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true);
+        {
+            juce::Graphics g (image);
+            roll->paintEntireComponent (g, true);
+        }
+        const auto lane = roll->getGeometry().lane;
+        int painted = 0;
+        for (int y = lane.getY(); y < lane.getBottom(); ++y)
+            for (int x = lane.getX(); x < lane.getRight(); ++x)
+                painted += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+        return painted;
+    };
+    ASSERT_GT (paintedPixelsInLane(), 0);
+
+    setParam (ids::arpArrangerEnabled, 0.0f);
+    ASSERT_FALSE (roll->isArrangerShown());
+    EXPECT_EQ (paintedPixelsInLane(), 0);
+
+    editor->getMainView().showInfo ("quiet", {});
+    click (gridPoint (30));
+    click (flagPoint (16), true);
+    EXPECT_FALSE (store.markers[3].enabled);
+    EXPECT_TRUE (store.markers[1].enabled);
+    EXPECT_TRUE (infoStartsWith ("quiet")) << info();
+}
+
+TEST_F (RollViewTest, AFlagDraggedPastTheLeftEdgeLeavesTheStartMarkerVisibleAndClickable)
+{
+    placeMarker (1, 8);
+    markersEdited();
+
+    // Through the mouse handlers at fractional positions, as a scaled window delivers them.
+    const auto down = flagPoint (8).toFloat() + juce::Point<float> (0.4f, 0.3f);
+    const auto beyond = juce::Point<float> ((float) roll->getGeometry().grid.getX() - 20.6f, down.y);
+    roll->mouseDown (mouseEventAtF (*roll, down, down));
+    roll->mouseDrag (mouseEventAtF (*roll, beyond, down, false, true));
+    roll->mouseUp (mouseEventAtF (*roll, beyond, down, false, true));
+    ASSERT_EQ (store.markers[1].stepPos, 0);
+
+    // Both flags can still be hit: pressing along the lane finds each of them.
+    std::set<int> hit;
+    const auto lane = roll->getGeometry().lane;
+    for (int x = lane.getX(); x < lane.getX() + 60; ++x)
+    {
+        const juce::Point<int> p (x, lane.getCentreY());
+        editor->getMainView().showInfo ("none", {});
+        roll->mouseDown (mouseEvent (*roll, p, p));
+        if (roll->getDraggedMarkerSlot() >= 0)
+            hit.insert (roll->getDraggedMarkerSlot());
+        if (infoStartsWith ("Marker 1: locked at start"))
+            hit.insert (0);
+        roll->mouseUp (mouseEvent (*roll, p, p));
+    }
+    EXPECT_EQ (hit, (std::set<int> { 0, 1 }));
+    EXPECT_EQ (store.markers[1].stepPos, 0) << "pressing a flag without moving leaves it";
+}
+
+TEST_F (DragButtonTest, WithTheArrangerOffTheButtonNeitherExportsNorExplains)
+{
+    setParam (ids::arpArrangerEnabled, 0.0f);
+    ASSERT_FALSE (button().isEnabled());
+    editor->getMainView().showInfo ("quiet", {});
+
+    // JUCE hands mouse events to disabled components too, so the button has to refuse them.
+    const juce::Point<int> p (10, 10);
+    press (p);
+    releaseAt (p, p);
+    press (p);
+    dragTo (p + juce::Point<int> (30, 0), p);
+    releaseAt (p + juce::Point<int> (30, 0), p);
+    EXPECT_EQ (drags, 0);
+    EXPECT_TRUE (infoStartsWith ("quiet")) << info();
+
+    int saves = 0;
+    roll->chooseSaveFile = [&saves] (std::function<void (const juce::File&)>) { ++saves; };
+    button().menuItemChosen (MidiDragButton::saveMidiFileItem);
+    EXPECT_EQ (saves, 0);
+}
+
+TEST_F (DragButtonTest, TheThresholdIsMeasuredOnExactPositions)
+{
+    const juce::Point<float> p (10.0f, 10.0f);
+    const struct { juce::Point<float> move; bool exports; } cases[] = {
+        { { 4.0f, 0.0f }, false },
+        { { 4.4f, 0.0f }, true },     // rounded to whole pixels this read as 4
+        { { 0.0f, -4.45f }, true },
+        { { 3.2f, 3.2f }, true },     // 4.53 pixels
+        { { 2.8f, 2.8f }, false },    // 3.96 pixels
+    };
+    for (const auto& c : cases)
+    {
+        drags = 0;
+        button().mouseDown (mouseEventAtF (button(), p, p));
+        button().mouseDrag (mouseEventAtF (button(), p + c.move, p, false, true));
+        button().mouseUp (mouseEventAtF (button(), p + c.move, p, false, true));
+        EXPECT_EQ (drags, c.exports ? 1 : 0) << c.move.toString();
+    }
+}
+
+TEST_F (DragButtonTest, ABareNameThatStandsForAnExistingFileAsksBeforeReplacingIt)
+{
+    const auto existing = tempRoot.getChildFile ("section.mid");
+    ASSERT_TRUE (existing.replaceWithText ("old"));
+    roll->chooseSaveFile = [this] (std::function<void (const juce::File&)> done) { done (tempRoot.getChildFile ("section")); };
+    const auto openDialog = [this]() -> InlineDialog* {
+        for (auto* child : editor->getChildren())
+            if (auto* d = dynamic_cast<InlineDialog*> (child))
+                return d;
+        return nullptr;
+    };
+
+    for (const auto answer : { 0, 1 })
+    {
+        button().menuItemChosen (MidiDragButton::saveMidiFileItem);
+        auto* dialog = openDialog();
+        ASSERT_NE (dialog, nullptr);
+        EXPECT_EQ (existing.loadFileAsString(), "old") << "nothing replaced before the answer";
+        dialog->sendResult (answer);
+        EXPECT_EQ (openDialog(), nullptr);
+        EXPECT_EQ (existing.loadFileAsString() == "old", answer == 0) << "answer " << answer;
+    }
+    EXPECT_TRUE (infoStartsWith ("Saved MIDI: section.mid"));
 }

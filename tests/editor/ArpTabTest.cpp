@@ -361,6 +361,31 @@ TEST_F (ArpTabTest, FollowSwitchesScenesWhileTheArrangerPlays)
     EXPECT_EQ (tab.getShownPlayheadColumn(), -1) << "stopping removes the playhead";
 }
 
+TEST_F (ArpTabTest, WithTheArrangerOffTheShownColumnIgnoresMarkersAsTheEngineDoes)
+{
+    set (ids::arpRate, 3);          // "1/16": a column per step
+    set (ids::arpGridLength, 15);   // 16 columns
+    store.markers[1] = sceneMarker (8, 0);
+    store.patternChanged = true;
+
+    for (const auto arranger : { 0.0f, 1.0f })
+    {
+        set (ids::arpArrangerEnabled, arranger);
+        host.playHead.timeInSamples = 0;
+        playToStep (12);
+        tab.tick();
+        const auto step = proc.getCurrentStep();
+        ASSERT_GE (step, 12);
+        const auto expected = arranger > 0.5f ? (step - 8) % 16 : step % 16;
+        EXPECT_EQ (tab.getShownPlayheadColumn(), expected) << "arranger " << arranger << ", step " << step;
+
+        host.playHead.playing = false;
+        host.release (60);
+        host.run();
+        tab.tick();
+    }
+}
+
 TEST_F (ArpTabTest, MarkerParamOverridesShowWithoutWritingParameters)
 {
     set (ids::arpArrangerEnabled, 1);

@@ -139,6 +139,16 @@ TEST (PlayheadColumn, AnchorRuleOfTheCountedMarkers)
 
     EXPECT_EQ (arpplay::playheadColumn (-1, sixteenthsOf8, t), -1);
     EXPECT_EQ (arpplay::playheadColumn (0, sixteenthsOf8, MarkerTable {}), 0) << "no counted marker";
+
+    // Without the arranger the engine reads no marker, so none restarts the count.
+    auto withoutArranger = sixteenthsOf8;
+    withoutArranger.arrangerOn = false;
+    for (const auto continues : { false, true })
+    {
+        t[3] = marker (18, continues);
+        EXPECT_EQ (arpplay::playheadColumn (21, withoutArranger, t), 5) << "continue " << continues;
+        EXPECT_EQ (arpplay::playheadColumn (17, withoutArranger, t), 1) << "continue " << continues;
+    }
 }
 
 TEST (PlayheadColumn, StepLengthOfNoteRatesAndFreeRate)

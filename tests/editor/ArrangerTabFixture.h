@@ -75,6 +75,19 @@ namespace zintolo::testing
                                      &c, &c, time, down.toFloat(), time, 1, dragged);
         }
 
+        // The same at fractional positions, as a window scaled to a size between the design
+        // sizes delivers them.
+        static juce::MouseEvent mouseEventAtF (juce::Component& c, juce::Point<float> pos, juce::Point<float> down,
+                                               bool rightButton = false, bool dragged = false)
+        {
+            const auto time = juce::Time::getCurrentTime();
+            const juce::ModifierKeys mods (rightButton ? juce::ModifierKeys::rightButtonModifier
+                                                       : juce::ModifierKeys::leftButtonModifier);
+            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods,
+                                     juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                                     &c, &c, time, down, time, 1, dragged);
+        }
+
         // Pixel positions on the roll view for a column of the shown page.
         juce::Point<int> gridPoint (int column) const
         {

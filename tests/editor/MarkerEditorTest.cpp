@@ -1,6 +1,8 @@
 #include "editor/ArrangerTabFixture.h"
 #include "editor/arranger/ActionEntryRow.h"
+#include "editor/arranger/ArrangerTexts.h"
 #include "editor/arranger/MarkerRow.h"
+#include "engine/Scales.h"
 
 using zintolo::testing::ArrangerTabFixture;
 using namespace zintolo;
@@ -28,21 +30,63 @@ namespace
     };
 }
 
-TEST_F (MarkerEditorTest, RowsListTheMarkersInsideTheArrangementInPlayingOrder)
+TEST_F (MarkerEditorTest, RowsListTheMarkersInsideTheArrangementInPlayingOrderThenThosePastItsEnd)
 {
     placeMarker (1, 70);
     placeMarker (2, 20);
     markersEdited();
-    ASSERT_EQ (markerEditor->getNumRows(), 2);
+    ASSERT_EQ (markerEditor->getNumRows(), 3);
     EXPECT_EQ (markerEditor->getRow (0).getSlot(), 0);
     EXPECT_EQ (markerEditor->getRow (1).getSlot(), 2);
+    EXPECT_EQ (markerEditor->getRow (2).getSlot(), 1);
     EXPECT_TRUE (markerEditor->getAddButton().isEnabled());
 
     markerEditor->getAddButton().triggerClick();
     runMessageLoop();
     EXPECT_EQ (store.markers[3].stepPos, 48);
     EXPECT_TRUE (infoStartsWith ("Marker 3: added at Bar 4.1"));
-    EXPECT_EQ (markerEditor->getNumRows(), 3);
+    EXPECT_EQ (markerEditor->getNumRows(), 4);
+    EXPECT_EQ (markerEditor->getRow (3).getSlot(), 1);
+}
+
+TEST_F (MarkerEditorTest, MarkersLeftPastTheEndAreMarkedAndCanBeRemoved)
+{
+    // A 16-bar arrangement filled up, then cut to 4 bars: five markers fall past its end.
+    setBars (16);
+    for (int slot = 1; slot < numMarkerSlots; ++slot)
+        placeMarker (slot, slot <= 5 ? slot * 10 : 64 + slot * 12);
+    markersEdited();
+    setBars (4);
+    ASSERT_EQ (markerEditor->getNumRows(), numMarkerSlots);
+    EXPECT_FALSE (markerEditor->getAddButton().isEnabled());
+
+    for (int row = 0; row < markerEditor->getNumRows(); ++row)
+    {
+        const auto slot = markerEditor->getRow (row).getSlot();
+        const auto pastEnd = store.markers[(size_t) slot].stepPos >= 64;
+        EXPECT_EQ (row >= 6, pastEnd) << "row " << row;
+        auto& first = line (row, 0);
+        EXPECT_EQ (first.sceneLabel.getText(), pastEnd ? "Past end" : "Scene") << "row " << row;
+        if (pastEnd)
+        {
+            // Where it is, not a stepper cut to the arrangement.
+            EXPECT_TRUE (first.startLabel.isVisible());
+            EXPECT_EQ (first.startLabel.getText(), formatBarStep (store.markers[(size_t) slot].stepPos));
+            EXPECT_FALSE (first.positionStepper.isVisible());
+            EXPECT_TRUE (first.removeButton.isEnabled());
+        }
+    }
+
+    // A click into the grid with the table full says where the missing markers went.
+    click (gridPoint (50));
+    EXPECT_TRUE (infoStartsWith ("Markers: full (max 10), 5 past the end, listed last as \"Past end\"")) << info();
+
+    const auto lastSlot = markerEditor->getRow (numMarkerSlots - 1).getSlot();
+    line (numMarkerSlots - 1, 0).removeButton.triggerClick();
+    runMessageLoop();
+    EXPECT_FALSE (store.markers[(size_t) lastSlot].enabled);
+    EXPECT_EQ (markerEditor->getNumRows(), numMarkerSlots - 1);
+    EXPECT_TRUE (markerEditor->getAddButton().isEnabled());
 }
 
 TEST_F (MarkerEditorTest, TheStartMarkersLineShowsItsPositionAndNoContinue)
@@ -149,12 +193,34 @@ TEST_F (MarkerEditorTest, ScaleChangeRebuildsTheDegreeListWithoutTouchingTheStor
     setParam (ids::scale, 11.0f);   // Penta Major
     auto& start = line (0, 0);
     EXPECT_EQ (start.degreeBox.getNumItems(), 5);
-    EXPECT_EQ (start.degreeBox.getText(), "V");
+    EXPECT_EQ (start.degreeBox.getText(), "II +1 oct");   // VII of five notes plays II, an octave up
     EXPECT_EQ (store.markers[0].actions[0].transposeAmount, 6);
 
     start.degreeBox.setSelectedId (2, juce::sendNotificationSync);
     EXPECT_EQ (store.markers[0].actions[0].transposeAmount, 1);
     EXPECT_TRUE (infoStartsWith ("Marker 1: Degree II"));
+}
+
+TEST_F (MarkerEditorTest, TheDegreeBoxShowsTheDegreeThatPlaysInEveryScale)
+{
+    // Played through the engine's own degree shift from the root note C4.
+    setParam (ids::root, 1.0f);
+    constexpr int rootNote = 60;
+    for (int scale = 0; scale < 14; ++scale)
+    {
+        setParam (ids::scale, (float) scale);
+        for (int amount = 0; amount <= 6; ++amount)
+        {
+            store.markers[0].actions[0].transposeAmount = amount;
+            markersEdited();
+            const auto played = shiftByDegrees (rootNote, 0, scale, amount);
+            auto expected = juce::String (degreeName (degreeOf (played, 0, scale)));
+            const auto octaves = floorDiv (played - rootNote, 12);
+            if (octaves != 0)
+                expected << " +" << octaves << " oct";
+            EXPECT_EQ (line (0, 0).degreeBox.getText(), expected) << "scale " << scale << ", amount " << amount;
+        }
+    }
 }
 
 TEST_F (MarkerEditorTest, PositionDragMovesTheFlagLiveAndReSortsOnlyAfterTheGesture)
@@ -193,8 +259,11 @@ TEST_F (MarkerEditorTest, GrowingTheArrangementBringsInAMarkerBeyondTheOldEnd)
 {
     placeMarker (1, 70);
     markersEdited();
-    ASSERT_EQ (markerEditor->getNumRows(), 1);
+    ASSERT_EQ (markerEditor->getNumRows(), 2);
+    EXPECT_FALSE (line (1, 0).positionStepper.isVisible());
     roll->getLengthStepper().setValue (5, true);
     EXPECT_EQ (markerEditor->getNumRows(), 2);
+    EXPECT_TRUE (line (1, 0).positionStepper.isVisible());
+    EXPECT_EQ (line (1, 0).sceneLabel.getText(), "Scene");
     EXPECT_EQ (line (1, 0).positionStepper.getMaximum(), 79.0);
 }

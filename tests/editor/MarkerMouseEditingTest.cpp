@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace zintolo;
 
 namespace
@@ -221,4 +223,47 @@ TEST_F (MarkerMouseTest, TheEdgeClockSurvivesTheMillisecondCounterWrapping)
     EXPECT_EQ (geometry.viewPage, 0);
     editing.edgeTick (0xffffff00u + 500u);   // wraps past zero
     EXPECT_EQ (geometry.viewPage, 1);
+}
+
+TEST_F (MarkerMouseTest, EveryFlagCanBeHitHoweverCrowdedTheLane)
+{
+    struct Crowd { const char* what; int laneWidth; std::vector<std::pair<int, int>> slotSteps; };
+    const Crowd crowds[] = {
+        { "a marker on the start marker", 640, { { 1, 0 } } },
+        { "two markers at one step", 640, { { 2, 12 }, { 5, 12 } } },
+        { "a marker on every step from the start", 640,
+          { { 1, 1 }, { 2, 2 }, { 3, 3 }, { 4, 4 }, { 5, 5 }, { 6, 6 }, { 7, 7 }, { 8, 8 }, { 9, 9 }, { 10, 10 } } },
+        { "piled up at the lane's end", 640,
+          { { 1, 63 }, { 2, 63 }, { 3, 63 }, { 4, 62 }, { 5, 62 }, { 6, 61 }, { 7, 63 }, { 8, 60 }, { 9, 63 }, { 10, 63 } } },
+        { "all on the start in a lane too short for eleven flags", 150,
+          { { 1, 0 }, { 2, 0 }, { 3, 0 }, { 4, 0 }, { 5, 0 }, { 6, 0 }, { 7, 0 }, { 8, 0 }, { 9, 0 }, { 10, 0 } } },
+    };
+
+    for (const auto& crowd : crowds)
+    {
+        store.resetMarkers();
+        store.markers[0].actions = { MarkerAction {} };
+        geometry.grid.setWidth (crowd.laneWidth);
+        geometry.lane.setWidth (crowd.laneWidth);
+        std::set<int> expected { 0 };
+        for (const auto& [slot, step] : crowd.slotSteps)
+        {
+            place (slot, step);
+            expected.insert (slot);
+        }
+
+        // Press every pixel of the lane and note which flag answers.
+        std::set<int> hit;
+        for (int x = geometry.lane.getX(); x < geometry.lane.getRight(); ++x)
+        {
+            posted.clear();
+            editing.press ({ x, laneY + 9 }, false);
+            if (editing.draggedSlot() >= 0)
+                hit.insert (editing.draggedSlot());
+            else if (last().text == "Marker 1: locked at start")
+                hit.insert (0);
+            editing.release();
+        }
+        EXPECT_EQ (hit, expected) << crowd.what;
+    }
 }

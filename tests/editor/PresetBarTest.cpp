@@ -31,6 +31,15 @@ namespace
             return library().getPresets()[(size_t) combo().getSelectedId() - 1].id;
         }
 
+        int comboIdOf (const juce::String& presetId)
+        {
+            const auto& presets = library().getPresets();
+            for (size_t i = 0; i < presets.size(); ++i)
+                if (presets[i].id == presetId)
+                    return (int) i + 1;
+            return 0;
+        }
+
         std::vector<juce::String> buttonTexts (InlineDialog& dialog)
         {
             std::vector<juce::String> texts;
@@ -174,4 +183,42 @@ TEST_F (PresetBarTest, AFailedWriteIsReportedAndTheEntryKept)
     EXPECT_TRUE (report->getDescription().contains ("\"Unwritten\" is kept only until Zintolo closes"));
     report->sendResult (1);
     EXPECT_TRUE (openDialogs().empty());
+}
+
+TEST_F (PresetBarTest, DeletingLoadsTheEntryItShowsEvenWhenItsNameIsTheDeletedOnes)
+{
+    // Each preset remembers its own gate, so the loaded one can be told apart from the shown one.
+    struct Case { const char* what; std::vector<std::pair<const char*, float>> saved; int deleted; const char* shown; float gate; };
+    const Case cases[] = {
+        { "a follower of the same name", { { "Twin", 0.2f }, { "Twin", 0.8f } }, 0, "Twin", 0.8f },
+        { "a user preset named Default, last in the list", { { "Default", 0.3f } }, 0, "Default", -1.0f },
+    };
+
+    const auto gate = [this] { return readFloat (processor->getValueTreeState(), ids::arpGate); };
+    for (const auto& c : cases)
+    {
+        // "Default" as the factory preset sets it.
+        combo().setSelectedId (comboIdOf (PresetLibrary::defaultPresetId), juce::sendNotificationSync);
+        const auto defaultGate = gate();
+
+        for (const auto& [name, value] : c.saved)
+        {
+            setParameter (processor->getValueTreeState(), ids::arpGate, value);
+            saveAs (name);
+        }
+        const auto firstUser = library().getNumFactoryPresets() + 1;
+        combo().setSelectedId (firstUser + c.deleted, juce::sendNotificationSync);
+        setParameter (processor->getValueTreeState(), ids::arpGate, 0.55f);   // an unsaved edit
+
+        view().openSaveDialog();
+        topDialog()->sendResult (3);
+        topDialog()->sendResult (1);
+
+        EXPECT_EQ (selectedName(), c.shown) << c.what;
+        EXPECT_NEAR (gate(), c.gate < 0.0f ? defaultGate : c.gate, 1.0e-4) << c.what;
+
+        while (library().getNumPresets() > library().getNumFactoryPresets())
+            library().deletePreset (library().getPresets().back().id);
+        view().refreshPresetMenu();
+    }
 }

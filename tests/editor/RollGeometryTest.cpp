@@ -93,3 +93,55 @@ TEST (RollPalette, RowsAreLabelledWithTheScaleDegree)
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ (rollRowLabel (i, 2, 0), expected[i]) << i;
 }
+
+TEST (RollGeometry, FlagsThatWouldCoverEachOtherAreSetSideBySide)
+{
+    RollGeometry g;
+    g.grid = { 30, 80, 640, 120 };   // 10 pixels a step, flags 18 wide
+    g.lane = { 30, 58, 640, 18 };
+    g.bars = 4;
+
+    const auto on = [] (int step) {
+        MarkerSlot m;
+        m.enabled = true;
+        m.stepPos = step;
+        m.actions = { MarkerAction {} };
+        return m;
+    };
+
+    struct Case { const char* what; std::vector<std::pair<int, int>> slotSteps; };
+    const Case cases[] = {
+        { "alone, at their steps", { { 0, 0 }, { 1, 16 }, { 2, 40 } } },
+        { "on the start marker", { { 0, 0 }, { 1, 0 } } },
+        { "a run of neighbouring steps", { { 0, 0 }, { 1, 1 }, { 2, 2 }, { 3, 3 }, { 4, 5 } } },
+        { "at the lane's end", { { 0, 0 }, { 3, 63 }, { 4, 63 }, { 5, 62 } } },
+    };
+    for (const auto& c : cases)
+    {
+        MarkerTable t;
+        for (const auto& [slot, step] : c.slotSteps)
+            t[(size_t) slot] = on (step);
+        const auto layout = g.flagLayout (t);
+
+        for (const auto& [slot, step] : c.slotSteps)
+        {
+            const auto& flag = layout[(size_t) slot];
+            EXPECT_FALSE (flag.isEmpty()) << c.what << ", slot " << slot;
+            EXPECT_TRUE (g.lane.contains (flag)) << c.what << ", slot " << slot;
+            for (const auto& [other, otherStep] : c.slotSteps)
+                if (other != slot)
+                    EXPECT_FALSE (flag.intersects (layout[(size_t) other])) << c.what << ", slots " << slot << ", " << other;
+        }
+    }
+
+    // A flag with room keeps its place; at one step the higher slot, the one in force, does.
+    MarkerTable t;
+    t[0] = on (0);
+    t[1] = on (16);
+    t[2] = on (0);
+    const auto layout = g.flagLayout (t);
+    EXPECT_EQ (layout[1], g.flagBounds (t[1]));
+    EXPECT_EQ (layout[2], g.flagBounds (t[2]));
+    EXPECT_GE (layout[0].getX(), layout[2].getRight());
+    EXPECT_LE (layout[0].getX(), layout[2].getRight() + 4);
+}

@@ -2,6 +2,7 @@
 #include "export/ExportMidiFile.h"
 #include "export/ExportTestSupport.h"
 #include "export/MidiExportActions.h"
+#include "editor/HelpText.h"
 
 #include <gtest/gtest.h>
 
@@ -173,8 +174,8 @@ TEST_F (ExportFolderTest, TheDragGetsTheCompleteFileAndTheMessageTellsWhetherItH
     const auto ccOnly = pattern (16, {}, { controller (0.0, 74, 5) });
     const struct { const RenderedPattern* p; InfoMessage expected; } cases[] = {
         { &withNotes, { "Exported MIDI", "action.midi_export_ok" } },
-        { &ccOnly, { "Exported MIDI (empty)", "action.midi_export_empty" } },
-        { nullptr, { "Exported MIDI (empty)", "action.midi_export_empty" } },
+        { &ccOnly, { "Exported MIDI (empty, 1 bar)", "action.midi_export_empty" } },
+        { nullptr, { "Exported MIDI (empty, 1 bar)", "action.midi_export_empty" } },
     };
     for (const auto& c : cases)
     {
@@ -197,9 +198,108 @@ TEST_F (ExportFolderTest, SaveAsWritesWhereTheUserChoseAndReplacesAnOldFile)
     const auto p = pattern (32, { note (0.0, 1.0, 60, 100) });
 
     const auto message = saveExportAs (&p, 120.0, chosen);
-    EXPECT_EQ (message, (InfoMessage { "Saved MIDI: song part.mid", "action.midi_export_ok" }));
+    EXPECT_EQ (message, (InfoMessage { "Saved MIDI: song part.mid", "action.midi_save_ok" }));
     EXPECT_EQ (readWithMidicsv (chosen).at (3), "1, 3840, End_track");
 
-    const auto failed = saveExportAs (&p, 120.0, tempRoot.getChildFile ("missing/x.mid"));
-    EXPECT_EQ (failed, (InfoMessage { "MIDI export: write failed", "action.midi_export_failed" }));
+    const auto missing = tempRoot.getChildFile ("missing/x.mid");
+    const auto failed = saveExportAs (&p, 120.0, missing);
+    EXPECT_EQ (failed, (InfoMessage { "MIDI save failed: " + missing.getFullPathName() + ": No such file or directory",
+                                      "action.midi_save_failed" }));
+}
+
+TEST_F (ExportFolderTest, ASavedNameWithoutTheMidiExtensionGetsIt)
+{
+    const auto p = pattern (16, { note (0.0, 1.0, 60, 100) });
+    const struct { const char* typed; const char* saved; } cases[] = {
+        { "take", "take.mid" },
+        { "take.v2", "take.v2.mid" },
+        { "loud.MID", "loud.MID" },
+        { "long.midi", "long.midi" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto message = saveExportAs (&p, 120.0, tempRoot.getChildFile (c.typed));
+        const auto saved = tempRoot.getChildFile (c.saved);
+        EXPECT_TRUE (saved.existsAsFile()) << c.typed;
+        EXPECT_EQ (message.text, "Saved MIDI: " + juce::String (c.saved)) << c.typed;
+        if (juce::String (c.typed) != c.saved)
+            EXPECT_FALSE (tempRoot.getChildFile (c.typed).exists()) << c.typed;
+    }
+}
+
+TEST_F (ExportFolderTest, AFailedSaveNamesTheFileAndTheSystemsReasonNotTheTempFolder)
+{
+    const auto p = pattern (16, { note (0.0, 1.0, 60, 100) });
+    ASSERT_TRUE (tempRoot.getChildFile ("plain-file").replaceWithText ("x"));
+    const struct { juce::File target; const char* reason; } cases[] = {
+        { tempRoot.getChildFile ("no/such/folder/part.mid"), "No such file or directory" },
+        { tempRoot.getChildFile ("plain-file/part.mid"), "Not a directory" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto message = saveExportAs (&p, 120.0, c.target);
+        EXPECT_TRUE (message.text.contains (c.target.getFullPathName())) << message.text;
+        EXPECT_TRUE (message.text.endsWith (c.reason)) << message.text;
+        EXPECT_FALSE (helpText (message.helpKey).containsIgnoreCase ("temp")) << helpText (message.helpKey);
+    }
+}
+
+TEST_F (ExportFolderTest, AnEmptyFileSaysHowMuchSilenceItHoldsAndASavedOneSpeaksOfNoDrag)
+{
+    const auto silent16 = pattern (16, {});
+    const auto silent64 = pattern (64, {}, { controller (0.0, 74, 5) });
+    const auto silent24 = pattern (24, {});
+    const auto withNotes = pattern (64, { note (0.0, 1.0, 60, 100) });
+
+    // The length the message gives must be the length of the file, read back.
+    const auto fileSteps = [] (const juce::File& f) {
+        juce::FileInputStream in (f);
+        juce::MidiFile midi;
+        if (! in.openedOk() || ! midi.readFrom (in))
+            return -1.0;
+        return midi.getTrack (1)->getEndTime() / exportTicksPerStep;
+    };
+
+    const struct { const RenderedPattern* p; const char* length; double steps; } cases[] = {
+        { nullptr, "1 bar", 16 },
+        { &silent16, "1 bar", 16 },
+        { &silent64, "4 bars", 64 },
+        { &silent24, "24 steps", 24 },
+    };
+    for (const auto& c : cases)
+    {
+        juce::File dragged;
+        const auto dragMessage = exportAndDrag (c.p, 120.0, tempRoot, [&] (const juce::File& f) { dragged = f; });
+        EXPECT_EQ (dragMessage.text, "Exported MIDI (empty, " + juce::String (c.length) + ")");
+        EXPECT_EQ (fileSteps (dragged), c.steps) << c.length;
+
+        const auto saved = tempRoot.getChildFile ("silence.mid");
+        const auto saveMessage = saveExportAs (c.p, 120.0, saved);
+        EXPECT_EQ (saveMessage.text, "Saved MIDI: silence.mid (empty, " + juce::String (c.length) + ")");
+        EXPECT_EQ (fileSteps (saved), c.steps) << c.length;
+
+        // No help tail may claim a length of its own.
+        EXPECT_FALSE (helpText (dragMessage.helpKey).containsIgnoreCase ("bar")) << helpText (dragMessage.helpKey);
+        EXPECT_FALSE (helpText (saveMessage.helpKey).containsIgnoreCase ("bar")) << helpText (saveMessage.helpKey);
+    }
+
+    // A saved file was not dragged anywhere, and its message does not say so.
+    const auto saved = saveExportAs (&withNotes, 120.0, tempRoot.getChildFile ("notes.mid"));
+    for (const auto* word : { "drag", "drop" })
+        EXPECT_FALSE (helpText (saved.helpKey).containsIgnoreCase (word)) << helpText (saved.helpKey);
+    EXPECT_TRUE (helpText (saved.helpKey).isNotEmpty());
+}
+
+TEST (MidiSaveFolder, TheChooserStartsInTheLastFolderUsedElseHome)
+{
+    juce::TemporaryFile scratch;
+    const auto last = scratch.getFile();
+    ASSERT_TRUE (last.createDirectory());
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
+    EXPECT_EQ (chooseMidiSaveFolder (last, home), last);
+    EXPECT_EQ (chooseMidiSaveFolder (juce::File(), home), home);
+    EXPECT_EQ (chooseMidiSaveFolder (last.getChildFile ("gone"), home), home);
+    last.deleteRecursively();
+    EXPECT_EQ (chooseMidiSaveFolder (last, home), home);
 }

@@ -46,7 +46,7 @@ namespace zintolo::arpplay
             return -1;
 
         const auto n = arpgrid::gridLengthFromIndex (inputs.gridLengthIndex);
-        const auto anchor = columnAnchor (markers, step);
+        const auto anchor = inputs.arrangerOn ? columnAnchor (markers, step) : ColumnAnchor {};
         const auto steps = (long long) std::floor ((double) (step - anchor.step) / length);
         const auto column = (anchor.offset + steps) % n;
         return (int) (column < 0 ? column + n : column);

@@ -11,6 +11,7 @@ namespace zintolo::arpplay
         float freeHz = 2.0f;       // "arpfreehz"
         double bpm = 120.0;        // transport tempo
         int gridLengthIndex = 15;  // "arpgridlength"
+        bool arrangerOn = true;    // "arparrangerenabled": without it the engine reads no marker
     };
 
     // The step where the current scene's column count restarts, and the column it restarts
@@ -25,6 +26,7 @@ namespace zintolo::arpplay
     ColumnAnchor columnAnchor (const MarkerTable& markers, int step) noexcept;
 
     // The grid column (0 .. length - 1) the engine plays at a 16th step, or -1 for none
-    // (no step, or a step length that is not positive).
+    // (no step, or a step length that is not positive). Markers restart the count only while
+    // the arranger is on.
     int playheadColumn (int step, const PlayheadInputs& inputs, const MarkerTable& markers) noexcept;
 }

@@ -26,7 +26,8 @@ namespace zintolo
         if (s.playing)
         {
             const arpplay::PlayheadInputs inputs { readInt (parameters, ids::arpRate), readFloat (parameters, ids::arpFreeHz),
-                                                   processor.getTransport().bpm, readInt (parameters, ids::arpGridLength) };
+                                                   processor.getTransport().bpm, readInt (parameters, ids::arpGridLength),
+                                                   readBool (parameters, ids::arpArrangerEnabled) };
             s.column = arpplay::playheadColumn (step, inputs, store.markers);
             s.playingScene = playingScene;
         }

@@ -54,6 +54,12 @@ namespace zintolo
         return actionIndex < (int) actions.size() ? actions[(size_t) actionIndex] : none;
     }
 
+    bool ActionEntryRow::isPastEnd() const
+    {
+        const auto& marker = owner.getProcessor().getSceneStore().markers[(size_t) slot];
+        return slot != 0 && marker.stepPos >= owner.arrangementSteps();
+    }
+
     markeredits::Target ActionEntryRow::target() const
     {
         return { owner.getProcessor().getSceneStore(), owner.arrangementSteps() / 16, slot, actionIndex, owner.scaleNoteCount() };
@@ -168,6 +174,17 @@ namespace zintolo
         valueBox.setSelectedId (juce::jlimit (0, count - 1, a.paramValue) + 1, juce::dontSendNotification);
     }
 
+    void ActionEntryRow::showPlayedDegree (int amount)
+    {
+        // A degree stored for a longer scale wraps round a shorter one (VII of a five-note
+        // scale plays II an octave up), so the box shows the degree that plays, not the
+        // stored one cut to the list.
+        const auto played = playedDegree (amount, owner.scaleNoteCount());
+        degreeBox.setSelectedId (played.degree + 1, juce::dontSendNotification);
+        if (played.octaves != 0)
+            degreeBox.setText (playedDegreeText (played), juce::dontSendNotification);
+    }
+
     void ActionEntryRow::configureAmountStepper()
     {
         const auto& a = action();
@@ -187,6 +204,7 @@ namespace zintolo
         if (isFirst)
         {
             startLabel.setText (formatBarStep (marker.stepPos), juce::dontSendNotification);
+            sceneLabel.setText (isPastEnd() ? "Past end" : "Scene", juce::dontSendNotification);
             positionStepper.setRange (0.0, juce::jmax (0, owner.arrangementSteps() - 1), 1.0);
             positionStepper.setFormatter ([] (double v) { return formatBarDotStep (juce::roundToInt (v)); });
             positionStepper.setValue (marker.stepPos, false);
@@ -199,8 +217,7 @@ namespace zintolo
         sceneBox.setSelectedId (a.sceneTarget + 1, juce::dontSendNotification);
         continueButton.setToggleState (a.sceneContinue, juce::dontSendNotification);
         if (isFirst)
-            degreeBox.setSelectedId (juce::jlimit (0, juce::jmax (0, owner.scaleNoteCount() - 1), a.transposeAmount) + 1,
-                                     juce::dontSendNotification);
+            showPlayedDegree (a.transposeAmount);
 
         paramBox.setSelectedId ((int) a.paramKind + 1, juce::dontSendNotification);
         fillValueBox();
@@ -215,9 +232,12 @@ namespace zintolo
         const auto kind = action().kind;
         const auto actionCount = owner.getProcessor().getSceneStore().markers[(size_t) slot].actions.size();
 
+        // A marker past the arrangement's end shows where it is instead of a stepper, whose
+        // range ends with the arrangement.
+        const auto pastEnd = isPastEnd();
         numberBadge.setVisible (isFirst);
-        startLabel.setVisible (isFirst && slot == 0);
-        positionStepper.setVisible (isFirst && slot != 0);
+        startLabel.setVisible (isFirst && (slot == 0 || pastEnd));
+        positionStepper.setVisible (isFirst && slot != 0 && ! pastEnd);
         sceneLabel.setVisible (isFirst);
         kindBox.setVisible (! isFirst);
         sceneBox.setVisible (kind == ActionKind::scene);
@@ -238,8 +258,10 @@ namespace zintolo
     void ActionEntryRow::refreshTheme()
     {
         const auto& theme = *currentTheme;
-        numberBadge.setColour (juce::Label::backgroundColourId, theme.markerBlue.withAlpha (markerFlagAlpha));
-        numberBadge.setColour (juce::Label::textColourId, markerNumberColour);
+        // A marker that no longer plays loses its flag colour, and reads like a plain control.
+        const auto pastEnd = isPastEnd();
+        numberBadge.setColour (juce::Label::backgroundColourId, pastEnd ? theme.controlFill : theme.markerBlue.withAlpha (markerFlagAlpha));
+        numberBadge.setColour (juce::Label::textColourId, pastEnd ? theme.text : markerNumberColour);
         for (auto* l : { &startLabel, &sceneLabel, &degreeLabel })
             l->setColour (juce::Label::textColourId, theme.text.withAlpha (0.8f));
         positionStepper.refreshTheme();

@@ -30,11 +30,13 @@ namespace zintolo
 
     private:
         const MarkerAction& action() const;
+        bool isPastEnd() const;
         markeredits::Target target() const;
         void installHandlers();
         void synchronise();
         void applyVisibility();
         void configureAmountStepper();
+        void showPlayedDegree (int amount);
         void fillValueBox();
         // Posts first, then tells the editor: its rebuild deletes this row.
         void finish (const InfoMessage& message, bool structural = true);

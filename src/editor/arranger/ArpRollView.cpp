@@ -8,6 +8,7 @@
 #include "editor/ZintoloLookAndFeel.h"
 #include "editor/arranger/MarkerEdits.h"
 #include "editor/arranger/RollPalette.h"
+#include "editor/widgets/InlineDialog.h"
 #include "generation/ArrangementOperations.h"
 
 #include <algorithm>
@@ -278,7 +279,13 @@ namespace zintolo
         const auto write = [self] (const juce::File& file) {
             if (self == nullptr || file == juce::File())
                 return;
-            self->post (saveExportAs (self->shownPattern(), self->processor.getTransport().bpm, file));
+            const auto saved = withMidiExtension (file);
+            // The chooser warned about the name as typed; one that ".mid" was added to may
+            // still stand for a file that exists, so ask before replacing it.
+            if (saved != file && saved.exists())
+                self->confirmReplace (saved);
+            else
+                self->saveMidiTo (saved);
         };
 
         if (chooseSaveFile)
@@ -288,12 +295,37 @@ namespace zintolo
         }
 
         saveChooser = std::make_unique<juce::FileChooser> (
-            "Save MIDI file",
-            juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Zintolo.mid"),
-            "*.mid");
+            "Save MIDI file", midiSaveStartFolder().getChildFile (exportFileName), "*.mid");
         saveChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                       | juce::FileBrowserComponent::warnAboutOverwriting,
                                   [write] (const juce::FileChooser& chooser) { write (chooser.getResult()); });
+    }
+
+    void ArpRollView::saveMidiTo (const juce::File& target)
+    {
+        post (saveExportAs (shownPattern(), processor.getTransport().bpm, target));
+        if (target.existsAsFile())
+            processor.lastMidiSaveFolder = target.getParentDirectory();
+    }
+
+    void ArpRollView::confirmReplace (const juce::File& target)
+    {
+        auto* dialog = editor.openDialog ("Replace file?", "\"" + target.getFileName() + "\" already exists in "
+                                                             + target.getParentDirectory().getFullPathName() + ".");
+        dialog->addButton ("Replace", 1);
+        dialog->addButton ("Cancel", 0);
+        juce::WeakReference<ArpRollView> self (this);
+        dialog->onResult = [self, target] (int result, InlineDialog* d) {
+            ZintoloAudioProcessorEditor::closeDialog (d);
+            if (result == 1 && self != nullptr)
+                self->saveMidiTo (target);
+        };
+    }
+
+    juce::File ArpRollView::midiSaveStartFolder() const
+    {
+        return chooseMidiSaveFolder (processor.lastMidiSaveFolder,
+                                     juce::File::getSpecialLocation (juce::File::userHomeDirectory));
     }
 
     void ArpRollView::refreshTheme()
@@ -336,12 +368,15 @@ namespace zintolo
     //==============================================================================
     void ArpRollView::mouseDown (const juce::MouseEvent& e)
     {
-        markerEditing.press (e.getPosition(), e.mods.isRightButtonDown());
+        // Without the arranger no flags are shown, so there is nothing to add, move or remove.
+        if (arrangerShown)
+            markerEditing.press (e.getPosition(), e.mods.isRightButtonDown());
     }
 
     void ArpRollView::mouseDrag (const juce::MouseEvent& e)
     {
-        markerEditing.drag (e.getPosition().x, clock());
+        if (arrangerShown)
+            markerEditing.drag (e.getPosition().x, clock());
     }
 
     void ArpRollView::mouseUp (const juce::MouseEvent&)
@@ -419,7 +454,10 @@ namespace zintolo
         if (pattern != nullptr)
             paintNotes (g, *pattern, visible);
         paintBarNumbers (g, total);
-        paintMarkerFlags (g);
+        // Markers play only with the arranger; without it the roll shows the scene's own
+        // pattern, which they have nothing to do with.
+        if (arrangerShown)
+            paintMarkerFlags (g);
 
         if (! arrangerShown)
             g.endTransparencyLayer();
@@ -551,17 +589,23 @@ namespace zintolo
     void ArpRollView::paintMarkerFlags (juce::Graphics& g) const
     {
         const auto& markers = processor.getSceneStore().markers;
+        const auto layout = geometry.flagLayout (markers);
         const auto blue = currentTheme->markerBlue;
         g.setFont (boldEditorFont (11.0f));
         for (int slot = 0; slot < numMarkerSlots; ++slot)
         {
-            const auto flag = geometry.flagBounds (markers[(size_t) slot]);
+            const auto& flag = layout[(size_t) slot];
             if (flag.isEmpty())
                 continue;
 
+            // The stem stays on the marker's step; a flag moved aside to stay visible is tied
+            // to it along the lane's bottom.
+            const auto stemX = (float) geometry.flagBounds (markers[(size_t) slot]).getX() + 0.5f;
+            const auto bottom = (float) flag.getBottom();
             g.setColour (blue.withAlpha (0.55f));
-            g.drawLine ((float) flag.getX() + 0.5f, (float) flag.getBottom(), (float) flag.getX() + 0.5f,
-                        (float) geometry.grid.getBottom(), 1.0f);
+            g.drawLine (stemX, bottom, stemX, (float) geometry.grid.getBottom(), 1.0f);
+            if (std::abs (stemX - ((float) flag.getX() + 0.5f)) > 0.5f)
+                g.drawLine (stemX, bottom - 0.5f, (float) flag.getX() + 0.5f, bottom - 0.5f, 1.0f);
             g.setColour (blue.withAlpha (slot == markerEditing.draggedSlot() ? 1.0f : markerFlagAlpha));
             g.fillRect (flag);
             g.setColour (markerNumberColour);

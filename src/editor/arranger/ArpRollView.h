@@ -38,6 +38,8 @@ namespace zintolo
 
         void exportAndDragMidi();
         void saveMidiAs();
+        // Where the "Save MIDI file…" chooser opens.
+        juce::File midiSaveStartFolder() const;
         void refreshTheme();
 
         // One tick of the 20 Hz timer.
@@ -87,6 +89,8 @@ namespace zintolo
         void showPage (int page);
         void rebuildPageBox();
         void runArrangement (bool randomize);
+        void saveMidiTo (const juce::File& target);
+        void confirmReplace (const juce::File& target);
         int playheadStep() const noexcept;
 
         void layOutToolbar (juce::Rectangle<int> toolbar);

@@ -35,6 +35,20 @@ namespace zintolo
         return degreeNames[(size_t) juce::jlimit (0, 6, degree)];
     }
 
+    PlayedDegree playedDegree (int amount, int noteCount) noexcept
+    {
+        if (noteCount <= 0)
+            return { 0, 0 };
+        const auto octaves = amount >= 0 ? amount / noteCount : -((-amount + noteCount - 1) / noteCount);
+        return { amount - octaves * noteCount, octaves };
+    }
+
+    juce::String playedDegreeText (PlayedDegree played)
+    {
+        const auto name = degreeName (played.degree);
+        return played.octaves == 0 ? name : name + " " + formatSignedAmount (played.octaves) + " oct";
+    }
+
     juce::String actionSummary (const MarkerAction& action)
     {
         switch (action.kind)

@@ -20,6 +20,18 @@ namespace zintolo
     // "I" to "VII"; out-of-range degrees read as the nearest one.
     juce::String degreeName (int degree);
 
+    // The scale degree a marker's degree amount lands on in a scale of noteCount notes, and
+    // the octaves it climbs or falls on the way, as the engine plays it.
+    struct PlayedDegree
+    {
+        int degree = 0;    // 0 .. noteCount - 1
+        int octaves = 0;
+    };
+    PlayedDegree playedDegree (int amount, int noteCount) noexcept;
+
+    // "II", or "II +1 oct" when the degree wraps into another octave.
+    juce::String playedDegreeText (PlayedDegree played);
+
     // One line describing what an action does, e.g. "Scene 3 (restart)" or "Shift +12 st".
     juce::String actionSummary (const MarkerAction& action);
 

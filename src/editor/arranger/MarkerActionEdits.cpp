@@ -178,7 +178,7 @@ namespace zintolo::markeredits
         const auto slot = store.freeMarkerSlot();
         if (slot < 0)
         {
-            message = markersFullMessage();
+            message = markersFullMessage (store.markers, bars);
             return -1;
         }
         const auto step = addMarkerCandidateStep (store.markers, bars);

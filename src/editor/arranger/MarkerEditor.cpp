@@ -70,20 +70,27 @@ namespace zintolo
     {
         rows.clear();
 
+        // The arrangement's markers in playing order, then those a shorter arrangement left
+        // past its end: they play no more but still take slots, so they are listed to be
+        // moved back or removed.
         const auto total = arrangementSteps();
         const auto& markers = processor.getSceneStore().markers;
-        std::vector<std::pair<int, int>> order;
+        std::vector<std::pair<int, int>> inside, pastEnd;
         int enabled = 0;
         for (int slot = 0; slot < numMarkerSlots; ++slot)
         {
             const auto& m = markers[(size_t) slot];
-            enabled += m.enabled ? 1 : 0;
-            if (m.enabled && m.stepPos < total)
-                order.emplace_back (m.stepPos, slot);
+            if (! m.enabled)
+                continue;
+            ++enabled;
+            (m.stepPos < total ? inside : pastEnd).emplace_back (m.stepPos, slot);
         }
-        std::sort (order.begin(), order.end());
+        std::sort (inside.begin(), inside.end());
+        std::sort (pastEnd.begin(), pastEnd.end());
 
-        for (const auto& entry : order)
+        for (const auto& entry : inside)
+            content.addAndMakeVisible (rows.add (new MarkerRow (*this, entry.second)));
+        for (const auto& entry : pastEnd)
             content.addAndMakeVisible (rows.add (new MarkerRow (*this, entry.second)));
 
         addButton.setEnabled (enabled < numMarkerSlots);

@@ -15,7 +15,7 @@ namespace zintolo
     class MarkerRow;
 
     // The list under the roll view: one block per marker inside the arrangement, in playing
-    // order, with one line per action. Every edit writes the processor's marker table at
+    // order, then those left past its end (marked so), with one line per action. Every edit writes the processor's marker table at
     // once; the rows are rebuilt from the table after each structural edit.
     class MarkerEditor : public juce::Component
     {

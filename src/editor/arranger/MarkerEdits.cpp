@@ -108,6 +108,17 @@ namespace zintolo
         return { "Markers: full (max 10)", "action.marker_full" };
     }
 
+    InfoMessage markersFullMessage (const MarkerTable& markers, int bars)
+    {
+        int pastEnd = 0;
+        for (const auto& m : markers)
+            pastEnd += (m.enabled && m.stepPos >= bars * 16) ? 1 : 0;
+        if (pastEnd == 0)
+            return markersFullMessage();
+        return { "Markers: full (max 10), " + juce::String (pastEnd) + " past the end, listed last as \"Past end\"",
+                 "action.marker_full" };
+    }
+
     InfoMessage markerAddedMessage (const MarkerTable& markers, int slot, int bars)
     {
         return { markerPrefix (markers, slot, bars) + "added at " + formatBarStep (markers[(size_t) slot].stepPos),

@@ -30,5 +30,8 @@ namespace zintolo
     juce::String markerPrefix (const MarkerTable& markers, int slot, int bars);
 
     InfoMessage markersFullMessage();
+    // The same, saying how many of the taken slots hold markers past the arrangement's end
+    // and where the list shows them.
+    InfoMessage markersFullMessage (const MarkerTable& markers, int bars);
     InfoMessage markerAddedMessage (const MarkerTable& markers, int slot, int bars);
 }

@@ -53,7 +53,7 @@ namespace zintolo
         if (slot < 0)
         {
             if (hooks.post)
-                hooks.post (markersFullMessage());
+                hooks.post (markersFullMessage (store.markers, geometry.bars));
             return;
         }
 

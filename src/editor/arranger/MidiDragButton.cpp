@@ -11,39 +11,37 @@ MidiDragButton::MidiDragButton()
     setMouseCursor (juce::MouseCursor::DraggingHandCursor);
 }
 
-juce::PopupMenu MidiDragButton::createMenu() const
+juce::PopupMenu MidiDragButton::createMenu()
 {
     juce::PopupMenu menu;
+    // Our look and feel keeps the menu inside the plug-in window and in the theme's colours.
+    menu.setLookAndFeel (&getLookAndFeel());
     menu.addItem (saveMidiFileItem, juce::String (juce::CharPointer_UTF8 ("Save MIDI file\xe2\x80\xa6")));
     return menu;
 }
 
 void MidiDragButton::menuItemChosen (int itemId)
 {
-    if (itemId == saveMidiFileItem && onSaveAs)
+    if (itemId == saveMidiFileItem && onSaveAs && isEnabled())
         onSaveAs();
 }
 
-void MidiDragButton::mouseDown (const juce::MouseEvent& e)
+bool MidiDragButton::movedPastThreshold (const juce::MouseEvent& e) noexcept
+{
+    // MouseEvent::getDistanceFromDragStart() rounds to whole pixels, which let moves of up
+    // to 4.5 pixels through as clicks.
+    return e.position.getDistanceFrom (e.mouseDownPosition) > (float) dragThreshold;
+}
+
+void MidiDragButton::mouseDown (const juce::MouseEvent&)
 {
     dragStarted = false;
     repaint();
-
-    if (e.mods.isPopupMenu())
-    {
-        // The menu may outlive the button; then the choice is dropped.
-        juce::Component::SafePointer<MidiDragButton> safe (this);
-        createMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
-                                    [safe] (int chosen) {
-                                        if (safe != nullptr)
-                                            safe->menuItemChosen (chosen);
-                                    });
-    }
 }
 
 void MidiDragButton::mouseDrag (const juce::MouseEvent& e)
 {
-    if (dragStarted || e.mods.isPopupMenu() || e.getDistanceFromDragStart() <= dragThreshold)
+    if (! isEnabled() || dragStarted || ! movedPastThreshold (e))
         return;
 
     dragStarted = true;
@@ -53,9 +51,25 @@ void MidiDragButton::mouseDrag (const juce::MouseEvent& e)
 
 void MidiDragButton::mouseUp (const juce::MouseEvent& e)
 {
-    if (! dragStarted && ! e.mods.isPopupMenu() && getLocalBounds().contains (e.getPosition()) && onClick)
-        onClick();
     repaint();
+    if (! isEnabled() || dragStarted || ! getLocalBounds().contains (e.getPosition()))
+        return;
+
+    if (! e.mods.isPopupMenu())
+    {
+        if (onClick)
+            onClick();
+        return;
+    }
+
+    // The menu opens on release, so that a right-button drag can still export. It may
+    // outlive the button; then the choice is dropped.
+    juce::Component::SafePointer<MidiDragButton> safe (this);
+    createMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
+                                [safe] (int chosen) {
+                                    if (safe != nullptr)
+                                        safe->menuItemChosen (chosen);
+                                });
 }
 
 FillAndText MidiDragButton::look (const Theme& theme, bool enabled, bool hovered) noexcept

@@ -8,10 +8,11 @@
 
 namespace zintolo
 {
-// The roll view's "Drag MIDI" button. A drag that moves the pointer more than 4 pixels exports
-// the shown pattern once per press and hands the file to the operating system; a plain click
-// explains the gesture. Many Linux hosts accept no drag from a plug-in window, so a right
-// click offers "Save MIDI file…" as well.
+// The roll view's "Drag MIDI" button. A drag with either button that moves the pointer more
+// than 4 pixels exports the shown pattern once per press and hands the file to the operating
+// system; a plain click explains the gesture. Many Linux hosts accept no drag from a plug-in
+// window, so a right click (released without a drag) offers "Save MIDI file…" as well.
+// Disabled, it does nothing at all: JUCE still delivers mouse events to a disabled component.
 class MidiDragButton : public juce::Component
 {
 public:
@@ -25,8 +26,12 @@ public:
     enum MenuItem { saveMidiFileItem = 1 };
 
     // The right-click menu, and what choosing one of its items does.
-    juce::PopupMenu createMenu() const;
+    juce::PopupMenu createMenu();
     void menuItemChosen (int itemId);
+
+    // Whether the pointer has left the press point by more than the threshold, measured on
+    // the exact (fractional) positions.
+    static bool movedPastThreshold (const juce::MouseEvent&) noexcept;
 
     bool hasStartedDrag() const noexcept { return dragStarted; }
 
@@ -39,6 +44,7 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void mouseEnter (const juce::MouseEvent&) override { repaint(); }
     void mouseExit (const juce::MouseEvent&) override { repaint(); }
+    void enablementChanged() override { repaint(); }
 
 private:
     bool dragStarted = false;

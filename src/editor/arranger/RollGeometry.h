@@ -5,6 +5,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
+
 namespace zintolo
 {
     inline constexpr int rollStepsPerPage = 64;
@@ -33,10 +35,18 @@ namespace zintolo
         // misses the grid or lands beyond the arrangement's end.
         int gridStepAt (juce::Point<int> p) const noexcept;
 
-        // Where a marker's flag is drawn; empty when it is not on this page.
+        // Where a marker's flag sits on its own: at its step, cut at the lane's end; empty when
+        // it is not on this page.
         juce::Rectangle<int> flagBounds (const MarkerSlot& marker) const noexcept;
 
-        // The flag under p, the higher slot winning where flags overlap; -1 for none.
+        // Where every slot's flag is drawn and hit (empty when not shown). Flags that would
+        // cover one another are moved apart along the lane, so each one stays whole and
+        // clickable; at one step the higher slot, the one that plays, keeps the place.
+        using FlagLayout = std::array<juce::Rectangle<int>, numMarkerSlots>;
+        FlagLayout flagLayout (const MarkerTable& markers) const noexcept;
+
+        // The flag under p, the higher slot winning should flags still overlap (a lane too
+        // short for all of them); -1 for none.
         int flagAt (const MarkerTable& markers, juce::Point<int> p) const noexcept;
     };
 
