@@ -71,6 +71,8 @@ namespace zintolo
         juce::TextButton& getPreviousButton() noexcept   { return previousButton; }
         juce::TextButton& getNextButton() noexcept       { return nextButton; }
         juce::TextButton& getPlayButton() noexcept       { return playButton; }
+        juce::TextButton& getUndoButton() noexcept       { return undoButton; }
+        juce::TextButton& getRedoButton() noexcept       { return redoButton; }
         juce::Label& getNowPlayingLabel() noexcept       { return nowPlayingLabel; }
         juce::Label& getInfoLabel() noexcept             { return infoLabel; }
         juce::TabbedComponent& getTabs() noexcept        { return tabs; }
@@ -88,6 +90,8 @@ namespace zintolo
         void setUpRootAndScale();
         void setUpPresetBar();
         void setUpPlayButton();
+        void setUpUndoButtons();
+        void updateUndoButtons();
         void setUpTabs();
         void layOutHeader (juce::Rectangle<int> header);
         void playSwitched();
@@ -116,6 +120,7 @@ namespace zintolo
         juce::Label presetsLabel;
         juce::ComboBox presetCombo;
         juce::TextButton saveButton { "Save" }, previousButton { "<" }, nextButton { ">" }, playButton { "Play" };
+        juce::TextButton undoButton { "Undo" }, redoButton { "Redo" };
         const bool withPlayButton;
         bool ready = false;
 
