@@ -52,10 +52,12 @@ namespace zintolo
     {
         if (target == nullptr)
             return {};
+        // The accessible title first: a cell's text is its internal name ("gate").
+        if (const auto title = target->getTitle().trim(); title.isNotEmpty())
+            return title;
         if (const auto* button = dynamic_cast<const juce::Button*> (target))
-            if (button->getButtonText().trim().isNotEmpty())
-                return button->getButtonText().trim();
-        return target->getTitle().trim();
+            return button->getButtonText().trim();
+        return {};
     }
 
     void EditGestureTracker::mouseDown (const juce::MouseEvent& e)

@@ -24,8 +24,8 @@ namespace zintolo
         // Whether a press on this component belongs to the window's edits.
         bool isWindowInput (const juce::Component* target) const;
 
-        // The name a step takes from the control pressed: a button's text, else the control's
-        // accessible title.
+        // The name a step takes from the control pressed: its accessible title, else a
+        // button's text.
         static juce::String controlName (const juce::Component* target);
 
         bool keyPressed (const juce::KeyPress&, juce::Component*) override;

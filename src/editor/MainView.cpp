@@ -142,12 +142,11 @@ namespace zintolo
 
     void MainView::setUpUndoButtons()
     {
-        const std::pair<juce::TextButton*, const char*> buttons[] = {
+        const std::pair<juce::Button*, const char*> buttons[] = {
             { &undoButton, "Undoes the last edit (Ctrl+Z)" }, { &redoButton, "Redoes the edit undone last (Ctrl+Shift+Z or Ctrl+Y)" }
         };
         for (const auto& [button, description] : buttons)
         {
-            button->setTitle (button->getButtonText());
             button->setDescription (description);
             button->setTooltip (description);
             addAndMakeVisible (button);
@@ -231,8 +230,8 @@ namespace zintolo
         const Item fromRight[] = {
             { &saveButton, 48, 4, true }, { &nextButton, 22, 3, true }, { &presetCombo, 132, 3, true },
             { &previousButton, 22, 4, true }, { &presetsLabel, 52, 4, false }, { &scaleCombo, 68, 4, true },
-            { &scaleLabel, 40, 4, false }, { &rootCombo, 48, 4, true }, { &rootLabel, 36, 8, false },
-            { &redoButton, 42, 2, true }, { &undoButton, 42, 8, true }
+            { &scaleLabel, 40, 4, false }, { &rootCombo, 48, 4, true }, { &rootLabel, 36, 6, false },
+            { &redoButton, 28, 2, true }, { &undoButton, 28, 6, true }
         };
 
         for (const auto& item : fromRight)

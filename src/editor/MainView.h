@@ -3,6 +3,7 @@
 #include "editor/arp/ArpTab.h"
 #include "editor/arranger/ArrangerTab.h"
 #include "editor/settings/SettingsTab.h"
+#include "editor/widgets/HistoryArrowButton.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -71,8 +72,8 @@ namespace zintolo
         juce::TextButton& getPreviousButton() noexcept   { return previousButton; }
         juce::TextButton& getNextButton() noexcept       { return nextButton; }
         juce::TextButton& getPlayButton() noexcept       { return playButton; }
-        juce::TextButton& getUndoButton() noexcept       { return undoButton; }
-        juce::TextButton& getRedoButton() noexcept       { return redoButton; }
+        juce::Button& getUndoButton() noexcept           { return undoButton; }
+        juce::Button& getRedoButton() noexcept           { return redoButton; }
         juce::Label& getNowPlayingLabel() noexcept       { return nowPlayingLabel; }
         juce::Label& getInfoLabel() noexcept             { return infoLabel; }
         juce::TabbedComponent& getTabs() noexcept        { return tabs; }
@@ -120,7 +121,8 @@ namespace zintolo
         juce::Label presetsLabel;
         juce::ComboBox presetCombo;
         juce::TextButton saveButton { "Save" }, previousButton { "<" }, nextButton { ">" }, playButton { "Play" };
-        juce::TextButton undoButton { "Undo" }, redoButton { "Redo" };
+        HistoryArrowButton undoButton { "Undo", HistoryArrowButton::Direction::back };
+        HistoryArrowButton redoButton { "Redo", HistoryArrowButton::Direction::forward };
         const bool withPlayButton;
         bool ready = false;
 

@@ -38,9 +38,9 @@ namespace zintolo
         }
     }
 
-    std::size_t editableStateBytes (const EditableState& state) noexcept
+    std::size_t editableStateHeapBytes (const EditableState& state) noexcept
     {
-        auto bytes = sizeof (EditableState) + state.parameters.capacity() * sizeof (float);
+        auto bytes = state.parameters.capacity() * sizeof (float);
         for (const auto& m : state.markers)
             bytes += m.actions.capacity() * sizeof (MarkerAction);
         return bytes;
@@ -151,7 +151,7 @@ namespace zintolo
         step.name = pendingName.isNotEmpty() ? pendingName : describeChange (baseline, now);
         step.before = std::move (baseline);
         step.after = now;
-        step.bytes = sizeof (Step) + editableStateBytes (step.before) + editableStateBytes (step.after)
+        step.bytes = sizeof (Step) + editableStateHeapBytes (step.before) + editableStateHeapBytes (step.after)
                    + (std::size_t) step.name.getNumBytesAsUTF8();
         bytesUsed += step.bytes;
         steps.push_back (std::move (step));

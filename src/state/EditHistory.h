@@ -132,6 +132,6 @@ namespace zintolo
         juce::uint32 settledAt = 0;
     };
 
-    // Bytes one captured state holds, heap included.
-    std::size_t editableStateBytes (const EditableState& state) noexcept;
+    // Bytes one captured state holds on the heap, beyond its own size.
+    std::size_t editableStateHeapBytes (const EditableState& state) noexcept;
 }
