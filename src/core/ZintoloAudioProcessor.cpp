@@ -17,6 +17,7 @@ namespace
 
     constexpr double defaultTempo = 120.0;
     constexpr int timerHz = 30;
+    constexpr juce::uint32 sessionCheckIntervalMs = 3000;   // how soon a change reaches the session file
 
     // Room for the note-offs that leave after the input has been parsed: every note the arp
     // player can hold pending in both its players plus a full chord. A MidiBuffer event takes
@@ -85,12 +86,31 @@ ZintoloAudioProcessor::ZintoloAudioProcessor()
     markPatternChanged();
     applyFactoryDefaultPreset();
     publishRenderInputs();
+
+    for (auto* parameter : getParameters())
+        parameter->addListener (this);
+    history.clear();
+
+    // Tools that build a standalone processor outside the app must not touch the user's session.
+    if (runsStandalone && juce::JUCEApplicationBase::isStandaloneApp())
+        keepSession();
     startTimerHz (timerHz);
 }
 
 ZintoloAudioProcessor::~ZintoloAudioProcessor()
 {
     stopTimer();
+
+    // The app's "Reset to default state" deletes the processor while the app runs on; the
+    // next one must then start from the defaults, not from this session.
+    if (session != nullptr && juce::JUCEApplicationBase::isStandaloneApp()
+        && ! juce::MessageManager::getInstance()->hasStopMessageBeenSent())
+        session->retire();
+    else
+        writeSessionIfChanged();
+
+    for (auto* parameter : getParameters())
+        parameter->removeListener (this);
 
     for (auto* id : ids::listened)
         parameters.removeParameterListener (id, this);
@@ -954,6 +974,79 @@ void ZintoloAudioProcessor::timerCallback()
 {
     rerenderIfNeeded();
     carryOutUnclaimedTriggers();
+
+    const auto now = juce::Time::getMillisecondCounter();
+    if (historyStale.exchange (false))
+        history.clear();
+    history.tick (now);
+
+    if (session != nullptr && (juce::int32) (now - nextSessionCheckMs) >= 0)
+    {
+        nextSessionCheckMs = now + sessionCheckIntervalMs;
+        if (const auto written = writeSessionIfChanged(); written.failed())
+            pendingInfo.push_back ({ "The session could not be saved: " + written.getErrorMessage(), {} });
+    }
+}
+
+void ZintoloAudioProcessor::parameterGestureChanged (int, bool gestureIsStarting)
+{
+    // Only the window's own gestures count; a host or validator gesturing from another thread
+    // is no edit in the window.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+
+    if (gestureIsStarting)
+        history.beginEdit();
+    else
+        history.endEdit();
+}
+
+//==============================================================================
+// The standalone app has no host to keep its work, so it keeps a session file of its own: the
+// same blob a host would get, restored at start.
+void ZintoloAudioProcessor::keepSession()
+{
+    if (! runsStandalone || session != nullptr)
+        return;
+
+    session = std::make_unique<zintolo::SessionFile> (zintolo::SessionFile::defaultFolder());
+
+    const auto outcome = session->restore ([this] (const juce::MemoryBlock& blob)
+    {
+        if (! zintolo::restoreHostState (blob.getData(), (int) blob.getSize(), parameters, sceneStore))
+            return false;
+        zintolo::snapSwitchParameters (parameters);
+        lastSessionBlob = blob;
+        return true;
+    });
+
+    if (outcome.message.isNotEmpty())
+        pendingInfo.push_back ({ outcome.message, {} });
+
+    nextSessionCheckMs = juce::Time::getMillisecondCounter() + sessionCheckIntervalMs;
+    publishRenderInputs();
+    history.clear();
+}
+
+juce::Result ZintoloAudioProcessor::writeSessionIfChanged()
+{
+    if (session == nullptr)
+        return juce::Result::ok();
+
+    juce::MemoryBlock blob;
+    zintolo::saveHostState (parameters, sceneStore, blob);
+    if (blob == lastSessionBlob)
+        return juce::Result::ok();
+
+    const auto written = session->write (blob);
+    if (written.wasOk())
+        lastSessionBlob = std::move (blob);
+    return written;
+}
+
+void ZintoloAudioProcessor::refuseStateLoad()
+{
+    pendingInfo.push_back ({ "This file holds no Zintolo state; nothing was loaded", {} });
 }
 
 // Host automation of "arprandomize" and "arpmutate" works with the editor closed too: a request
@@ -1080,20 +1173,25 @@ void ZintoloAudioProcessor::applyFactoryDefaultPreset()
 }
 
 //==============================================================================
-// The standalone app keeps no host state: there is no host to keep it, and its settings file
-// remembers the little that outlives a run.
 void ZintoloAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (! runsStandalone)
-        zintolo::saveHostState (parameters, sceneStore, destData);
+    zintolo::saveHostState (parameters, sceneStore, destData);
 }
 
 void ZintoloAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (runsStandalone)
+    // JUCE's standalone holder restores its own copy, saved only on a clean quit, before the
+    // window opens; the session file restored at construction is never older than that.
+    if (runsStandalone && ! editorWasOpened)
         return;
 
-    zintolo::restoreHostState (data, sizeInBytes, parameters, sceneStore);
+    const bool restored = zintolo::restoreHostState (data, sizeInBytes, parameters, sceneStore);
+    if (runsStandalone && ! restored)
+    {
+        refuseStateLoad();
+        return;
+    }
+
     zintolo::snapSwitchParameters (parameters);
 
     // A restored trigger value is no press: the audio thread takes the restored values as its
@@ -1104,10 +1202,18 @@ void ZintoloAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     // The restored project plays from the next block, however soon the host sends it.
     publishRenderInputs();
+
+    // Undoing past a load would mix two projects. The history lives on the message thread;
+    // a host loading from another thread has it cleared by the next timer tick.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        history.clear();
+    else
+        historyStale.store (true);
 }
 
 juce::AudioProcessorEditor* ZintoloAudioProcessor::createEditor()
 {
+    editorOpened();
     return new ZintoloAudioProcessorEditor (*this);
 }
 

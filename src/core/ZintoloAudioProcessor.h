@@ -1,6 +1,8 @@
 #pragma once
 
+#include "state/EditHistory.h"
 #include "state/GlobalSettings.h"
+#include "state/SessionFile.h"
 #include "core/ChordModePlayer.h"
 #include "core/HeldNoteTracker.h"
 #include "core/InternalTransport.h"
@@ -33,6 +35,7 @@
 // copy of the loop; scenes, presets and the editor act on the parameters and the scene store.
 class ZintoloAudioProcessor : public juce::AudioProcessor,
                               public juce::AudioProcessorValueTreeState::Listener,
+                              private juce::AudioProcessorParameter::Listener,
                               public juce::Timer
 {
 public:
@@ -62,7 +65,8 @@ public:
     void changeProgramName (int, const juce::String&) override {}
 
     // Host state: the blob with parameters, scenes, markers and live pattern is written and read
-    // by the host-state code, which plugs in here.
+    // by the host-state code, which plugs in here. The standalone app gets the same blob (its
+    // Options menu saves and loads it); a load starts a new edit history.
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
@@ -75,6 +79,8 @@ public:
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept      { return parameters; }
     zintolo::SceneStore& getSceneStore() noexcept                         { return sceneStore; }
     zintolo::PresetLibrary& getPresetLibrary() noexcept                   { return presetLibrary; }
+    zintolo::EditHistory& getEditHistory() noexcept                       { return history; }
+    const zintolo::EditHistory& getEditHistory() const noexcept           { return history; }
     const zintolo::SceneStore& getSceneStore() const noexcept             { return sceneStore; }
     const zintolo::HeldNoteTracker& getHeldNoteTracker() const noexcept   { return heldNotes; }
 
@@ -132,12 +138,31 @@ public:
     // once (message thread); edits made through the scene store are sent by the timer anyway.
     void publishRenderInputs();
 
+    // Standalone session (message thread): restored when the app's processor starts, written
+    // every few seconds after a change and when the processor goes away. keepSession starts
+    // it; the app's processor calls it itself, tools that build a standalone processor outside
+    // the app never do. writeSessionIfChanged returns the write's result (ok without a
+    // session, as in a plug-in).
+    void keepSession();
+    juce::Result writeSessionIfChanged();
+    const zintolo::SessionFile* getSessionFile() const noexcept { return session.get(); }
+
+    // The window opened: from now on a state load is the user's own (JUCE's standalone holder
+    // loads an older copy of its own before that, which the session file supersedes).
+    void editorOpened() noexcept { editorWasOpened = true; }
+
 private:
     //==============================================================================
     void timerCallback() override;
     void carryOutUnclaimedTriggers();
     void registerListeners();
     void openStandaloneSettings();
+    void refuseStateLoad();
+
+    // Parameter gestures come only from the window's controls (hosts automate without them),
+    // so a gesture is an edit. Value changes are left to the tree's listener.
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
 
     // What one block plays with, fixed at its start.
     struct BlockPlay
@@ -217,6 +242,12 @@ private:
     zintolo::PresetLibrary presetLibrary { parameters, sceneStore };
     zintolo::ParameterReader reader { parameters };
     std::unique_ptr<zintolo::GlobalSettings> settingsFile;   // standalone only
+    zintolo::EditHistory history { parameters, sceneStore };
+    std::unique_ptr<zintolo::SessionFile> session;            // standalone only
+    juce::MemoryBlock lastSessionBlob;                          // what the session file holds
+    juce::uint32 nextSessionCheckMs = 0;
+    bool editorWasOpened = false;
+    std::atomic<bool> historyStale { false };   // a state load off the message thread
 
     zintolo::TransportState transport;
     double expectedPosition = 0.0;       // where the next block starts if the host plays on

@@ -72,6 +72,7 @@ namespace zintolo
         addAndMakeVisible (infoLabel);
 
         setUpPlayButton();
+        setUpUndoButtons();
         setUpTabs();
 
         startTimer (20);
@@ -140,6 +141,29 @@ namespace zintolo
         addAndMakeVisible (playButton);
     }
 
+    void MainView::setUpUndoButtons()
+    {
+        const std::pair<juce::Button*, const char*> buttons[] = {
+            { &undoButton, "Undoes the last edit (Ctrl+Z)" }, { &redoButton, "Redoes the edit undone last (Ctrl+Shift+Z or Ctrl+Y)" }
+        };
+        for (const auto& [button, description] : buttons)
+        {
+            button->setDescription (description);
+            button->setTooltip (description);
+            addAndMakeVisible (button);
+        }
+        undoButton.onClick = [this] { editor.undoLastEdit(); };
+        redoButton.onClick = [this] { editor.redoLastEdit(); };
+        updateUndoButtons();
+    }
+
+    void MainView::updateUndoButtons()
+    {
+        const auto& history = processor.getEditHistory();
+        undoButton.setEnabled (history.canUndo() || history.hasSettlingEdit());
+        redoButton.setEnabled (history.canRedo());
+    }
+
     void MainView::setUpTabs()
     {
         const auto colour = currentTheme->background;
@@ -202,11 +226,13 @@ namespace zintolo
             row.removeFromLeft (12);
         }
 
+
         struct Item { juce::Component* component; int width; int gap; bool isControl; };
         const Item fromRight[] = {
             { &saveButton, 48, 4, true }, { &nextButton, 22, 3, true }, { &presetCombo, 132, 3, true },
             { &previousButton, 22, 4, true }, { &presetsLabel, 52, 4, false }, { &scaleCombo, 68, 4, true },
-            { &scaleLabel, 40, 4, false }, { &rootCombo, 48, 4, true }, { &rootLabel, 36, 0, false }
+            { &scaleLabel, 40, 4, false }, { &rootCombo, 48, 4, true }, { &rootLabel, 36, 6, false },
+            { &redoButton, 28, 2, true }, { &undoButton, 28, 6, true }
         };
 
         for (const auto& item : fromRight)
@@ -294,6 +320,7 @@ namespace zintolo
         updateNowPlaying();
         syncRootScaleDisplay();
         updateScaleEnablement();
+        updateUndoButtons();
         if (withPlayButton && playButton.getToggleState() != processor.isStandalonePlaying())
         {
             const bool playing = processor.isStandalonePlaying();

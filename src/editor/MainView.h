@@ -3,6 +3,7 @@
 #include "editor/arp/ArpTab.h"
 #include "editor/arranger/ArrangerTab.h"
 #include "editor/settings/SettingsTab.h"
+#include "editor/widgets/HistoryArrowButton.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -71,6 +72,8 @@ namespace zintolo
         juce::TextButton& getPreviousButton() noexcept   { return previousButton; }
         juce::TextButton& getNextButton() noexcept       { return nextButton; }
         juce::TextButton& getPlayButton() noexcept       { return playButton; }
+        juce::Button& getUndoButton() noexcept           { return undoButton; }
+        juce::Button& getRedoButton() noexcept           { return redoButton; }
         juce::Label& getNowPlayingLabel() noexcept       { return nowPlayingLabel; }
         juce::Label& getInfoLabel() noexcept             { return infoLabel; }
         juce::TabbedComponent& getTabs() noexcept        { return tabs; }
@@ -88,6 +91,8 @@ namespace zintolo
         void setUpRootAndScale();
         void setUpPresetBar();
         void setUpPlayButton();
+        void setUpUndoButtons();
+        void updateUndoButtons();
         void setUpTabs();
         void layOutHeader (juce::Rectangle<int> header);
         void playSwitched();
@@ -116,6 +121,8 @@ namespace zintolo
         juce::Label presetsLabel;
         juce::ComboBox presetCombo;
         juce::TextButton saveButton { "Save" }, previousButton { "<" }, nextButton { ">" }, playButton { "Play" };
+        HistoryArrowButton undoButton { "Undo", HistoryArrowButton::Direction::back };
+        HistoryArrowButton redoButton { "Redo", HistoryArrowButton::Direction::forward };
         const bool withPlayButton;
         bool ready = false;
 

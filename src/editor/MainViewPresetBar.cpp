@@ -142,7 +142,11 @@ namespace zintolo
 
         const int id = presetCombo.getSelectedId();
         if (id > 0 && presetLibrary.loadPresetByIndex (id - 1))
-            showInfoAfterQuietWindow ("Preset loaded: " + quoted (presetLibrary.getPresets()[(size_t) id - 1].name), {});
+        {
+            const auto name = quoted (presetLibrary.getPresets()[(size_t) id - 1].name);
+            processor.getEditHistory().nameEdit ("Preset " + name);
+            showInfoAfterQuietWindow ("Preset loaded: " + name, {});
+        }
     }
 
     //==============================================================================

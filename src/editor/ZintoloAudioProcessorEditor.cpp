@@ -15,8 +15,11 @@ namespace
 }
 
 ZintoloAudioProcessorEditor::ZintoloAudioProcessorEditor (ZintoloAudioProcessor& p)
-    : AudioProcessorEditor (p), zintoloProcessor (p), view (p, *this)
+    : AudioProcessorEditor (p), zintoloProcessor (p), view (p, *this),
+      gestureTracker (*this, p.getEditHistory())
 {
+    setWantsKeyboardFocus (true);
+    addKeyListener (&gestureTracker);
     setLookAndFeel (&lookAndFeel);
     addAndMakeVisible (view);
 
@@ -38,6 +41,8 @@ ZintoloAudioProcessorEditor::ZintoloAudioProcessorEditor (ZintoloAudioProcessor&
 
 ZintoloAudioProcessorEditor::~ZintoloAudioProcessorEditor()
 {
+    removeKeyListener (&gestureTracker);
+    gestureTracker.release();
     zintoloProcessor.getValueTreeState().removeParameterListener (zintolo::ids::arpComplex, this);
 
     // Dialogs still open belong to nobody else.
@@ -106,6 +111,8 @@ void ZintoloAudioProcessorEditor::showInfo (const juce::String& message)
 zintolo::InlineDialog* ZintoloAudioProcessorEditor::openDialog (const juce::String& title, const juce::String& message)
 {
     auto* dialog = new zintolo::InlineDialog (title, message);
+    // A dialog's Return key confirms it without the key ever reaching the window.
+    dialog->addKeyListener (&gestureTracker);
     addAndMakeVisible (dialog);
     dialog->setBounds (getLocalBounds());
     dialog->toFront (true);
@@ -145,4 +152,40 @@ void ZintoloAudioProcessorEditor::setExpandedGrid (bool expanded)
     setSizeLimits();
     setSize (w, juce::roundToInt ((double) w / designWidth * baseHeight));
     resized();
+}
+
+//==============================================================================
+void ZintoloAudioProcessorEditor::undoLastEdit()
+{
+    const auto name = zintoloProcessor.getEditHistory().undo();
+    view.showInfoAfterQuietWindow (name.isEmpty() ? juce::String ("Nothing to undo") : "Undo: " + name, {});
+}
+
+void ZintoloAudioProcessorEditor::redoLastEdit()
+{
+    const auto name = zintoloProcessor.getEditHistory().redo();
+    view.showInfoAfterQuietWindow (name.isEmpty() ? juce::String ("Nothing to redo") : "Redo: " + name, {});
+}
+
+bool ZintoloAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (! mods.isCommandDown() || mods.isAltDown())
+        return false;
+
+    const auto letter = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
+    if (letter == 'Z')
+    {
+        if (mods.isShiftDown())
+            redoLastEdit();
+        else
+            undoLastEdit();
+        return true;
+    }
+    if (letter == 'Y' && ! mods.isShiftDown())
+    {
+        redoLastEdit();
+        return true;
+    }
+    return false;
 }

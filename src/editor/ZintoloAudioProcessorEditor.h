@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditGestureTracker.h"
 #include "editor/MainView.h"
 #include "editor/ZintoloLookAndFeel.h"
 
@@ -48,6 +49,13 @@ public:
     // Applies a new design height ("arpcomplex" on or off), keeping the window's width.
     void setExpandedGrid (bool expanded);
 
+    // Undo and redo through the processor's history; the info bar says what was undone.
+    void undoLastEdit();
+    void redoLastEdit();
+
+    // Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y (Cmd on macOS).
+    bool keyPressed (const juce::KeyPress&) override;
+
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void setSizeLimits();
@@ -57,6 +65,7 @@ private:
     int baseHeight = compactHeight;
     zintolo::ZintoloLookAndFeel lookAndFeel;
     zintolo::MainView view;
+    zintolo::EditGestureTracker gestureTracker;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZintoloAudioProcessorEditor)
 };

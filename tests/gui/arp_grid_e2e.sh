@@ -2,7 +2,7 @@
 # Drives the real standalone app with X input events on the Arp tab: picks scene 3, clicks
 # three grid cells (Root in column 1, Chord in column 5, the lowest Degree row in column 10)
 # and Play, then quits through the window's close button. The closing Arp tab reports the
-# processor's state through its test hook (the standalone app keeps no plug-in state): it
+# processor's state through its test hook: it
 # must be on scene 3, playing, with exactly those three cells changed from the fresh scene.
 #   arp_grid_e2e.sh STANDALONE_APP ARP_SHOTS_TOOL
 # Exit 77 (skipped) when there is no display and no Xvfb, or xdotool is missing.

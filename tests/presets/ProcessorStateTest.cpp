@@ -1,6 +1,7 @@
 #include "PresetTestRig.h"
 
 #include "state/GlobalSettings.h"
+#include "state/SessionFile.h"
 #include "core/HostState.h"
 #include "core/ZintoloAudioProcessor.h"
 
@@ -86,7 +87,43 @@ TEST_F (ProcessorStateTest, PluginStateRoundTripsThroughTheProcessor)
         EXPECT_EQ (rawParameter (target->getValueTreeState(), id), rawParameter (source->getValueTreeState(), id)) << id;
 }
 
-TEST_F (ProcessorStateTest, TheStandaloneAppKeepsNoHostState)
+TEST_F (ProcessorStateTest, TheStandaloneAppKeepsItsSessionAcrossRuns)
+{
+    SceneBank scenes;
+    LivePattern live;
+    {
+        auto app = makeProcessor (true);
+        ASSERT_TRUE (app->isStandaloneInstance());
+        app->keepSession();
+        auto& params = app->getValueTreeState();
+        auto& store = app->getSceneStore();
+        store.live.cells[degreeRow0][3] = 4;
+        store.selectScene (1);
+        setParameter (params, ids::arpLength, 5.0f);   // 6 bars
+        setParameter (params, ids::arpRate, 6.0f);     // 1/8, of scene 2
+        setParameter (params, ids::midiChannel, 4.0f);
+        setParameter (params, ids::latch, 1.0f);
+        store.live.cells[chordRow][7] = 1;
+        store.live.lane[2] = 99;
+        scenes = store.scenes;
+        scenes[1] = store.captureLiveScene();
+        live = store.live;
+    }   // quitting writes the session
+
+    auto app = makeProcessor (true);
+    app->keepSession();
+    const auto& params = app->getValueTreeState();
+    EXPECT_EQ (readInt (params, ids::arpLength), 5);
+    EXPECT_EQ (readInt (params, ids::arpRate), 6);
+    EXPECT_EQ (readInt (params, ids::midiChannel), 4);
+    EXPECT_TRUE (readBool (params, ids::latch));
+    EXPECT_EQ (app->getSceneStore().currentSceneIndex, 1);
+    EXPECT_EQ (app->getSceneStore().live, live);
+    expectSameScenes (app->getSceneStore().scenes, scenes);
+    EXPECT_TRUE (app->takePendingInfoMessages().empty());
+}
+
+TEST_F (ProcessorStateTest, TheStandaloneAppSavesAndLoadsTheHostBlob)
 {
     auto plugin = makeProcessor (false);
     plugin->getPresetLibrary().loadPresetById ("00d9f4ad");
@@ -94,16 +131,50 @@ TEST_F (ProcessorStateTest, TheStandaloneAppKeepsNoHostState)
     plugin->getStateInformation (pluginBlob);
 
     auto app = makeProcessor (true);
-    ASSERT_TRUE (app->isStandaloneInstance());
-    juce::MemoryBlock blob;
-    app->getStateInformation (blob);
-    EXPECT_EQ (blob.getSize(), 0u);
+    juce::MemoryBlock appBlob;
+    app->getStateInformation (appBlob);
+    EXPECT_GT (appBlob.getSize(), 0u) << "Options > Save current state would write nothing";
 
+    // Before the window opens, JUCE's holder hands back its own older copy: the session wins.
     const auto scenes = app->getSceneStore().scenes;
-    const auto arranger = readBool (app->getValueTreeState(), ids::arpArrangerEnabled);
     app->setStateInformation (pluginBlob.getData(), (int) pluginBlob.getSize());
     expectSameScenes (app->getSceneStore().scenes, scenes);
-    EXPECT_EQ (readBool (app->getValueTreeState(), ids::arpArrangerEnabled), arranger);
+
+    // Options > Load a saved state, with the window open.
+    app->editorOpened();
+    app->setStateInformation (pluginBlob.getData(), (int) pluginBlob.getSize());
+    expectSameScenes (app->getSceneStore().scenes, plugin->getSceneStore().scenes);
+    EXPECT_TRUE (app->takePendingInfoMessages().empty());
+
+    const juce::String notAState ("<html/>");
+    app->setStateInformation (notAState.toRawUTF8(), (int) notAState.getNumBytesAsUTF8());
+    expectSameScenes (app->getSceneStore().scenes, plugin->getSceneStore().scenes);
+    const auto messages = app->takePendingInfoMessages();
+    ASSERT_EQ (messages.size(), 1u);
+    EXPECT_EQ (messages[0].text, "This file holds no Zintolo state; nothing was loaded");
+}
+
+TEST_F (ProcessorStateTest, ACorruptSessionIsSetAsideAndTheDefaultsApply)
+{
+    SessionFile (folder).getFile().replaceWithText ("<PARAMS><broken");
+    auto app = makeProcessor (true);
+    app->keepSession();
+    EXPECT_EQ (app->getSceneStore().live, LivePattern {});
+    EXPECT_TRUE (folder.getChildFile ("Zintolo.session.bak").existsAsFile());
+    const auto messages = app->takePendingInfoMessages();
+    ASSERT_EQ (messages.size(), 1u);
+    EXPECT_EQ (messages[0].text, "The saved session could not be read (kept as Zintolo.session.bak); the defaults apply");
+
+    // The plug-in in a host never touches the session, and neither does a plug-in asked to.
+    folder.getChildFile ("Zintolo.session.bak").deleteFile();
+    app.reset();
+    ASSERT_TRUE (SessionFile (folder).getFile().deleteFile());
+    {
+        auto plugin = makeProcessor (false);
+        plugin->keepSession();
+        setParameter (plugin->getValueTreeState(), ids::arpRate, 6.0f);
+    }
+    EXPECT_FALSE (SessionFile (folder).getFile().exists());
 }
 
 TEST_F (ProcessorStateTest, TheStandaloneAppReadsItsSettingsClamped)

@@ -8,6 +8,9 @@
 // zintolo-arp-shots --fresh-state SCENE
 //     Prints the Arp state (as the app's close-time report writes it) of a fresh processor
 //     switched to a scene.
+// zintolo-arp-shots --write-state FILE [ID=VALUE ...]
+//     Writes the state blob of a fresh processor with the given parameters set (plain values:
+//     a choice's index), as a host or the standalone app's session keeps it.
 
 #include "SnapshotPng.h"
 #include "state/ParameterAccess.h"
@@ -139,6 +142,18 @@ namespace
         return ok ? 0 : 1;
     }
 
+    juce::Button* findButton (juce::Component& parent, const juce::String& text)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
+                return button;
+            if (auto* found = findButton (*child, text))
+                return found;
+        }
+        return nullptr;
+    }
+
     int writeRegions (const juce::File& file)
     {
         Session s (true);
@@ -157,7 +172,28 @@ namespace
         for (int i = 0; i < 16; ++i)
             centre ("scene-" + juce::String (i), tab.sceneButton (i));
         centre ("play", s.editor->getMainView().getPlayButton());
+        centre ("undo", s.editor->getMainView().getUndoButton());
+        if (auto* clear = findButton (tab, "Clear"))
+            centre ("clear", *clear);
         return file.replaceWithText (lines, false, false, "\n") ? 0 : 1;
+    }
+
+    int writeState (const juce::File& file, const juce::StringArray& settings)
+    {
+        ZintoloAudioProcessor processor;
+        for (const auto& setting : settings)
+        {
+            auto* parameter = processor.getValueTreeState().getParameter (setting.upToFirstOccurrenceOf ("=", false, false));
+            if (parameter == nullptr)
+            {
+                std::cerr << "no parameter in " << setting << "\n";
+                return 2;
+            }
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (setting.fromFirstOccurrenceOf ("=", false, false).getFloatValue()));
+        }
+        juce::MemoryBlock blob;
+        processor.getStateInformation (blob);
+        return file.replaceWithData (blob.getData(), blob.getSize()) ? 0 : 1;
     }
 
     int printFreshState (int scene)
@@ -174,6 +210,13 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juceInit;
     if (argc == 3 && juce::String (argv[1]) == "--fresh-state")
         return printFreshState (juce::String (argv[2]).getIntValue());
+    if (argc >= 3 && juce::String (argv[1]) == "--write-state")
+    {
+        juce::StringArray settings;
+        for (int i = 3; i < argc; ++i)
+            settings.add (argv[i]);
+        return writeState (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]), settings);
+    }
     if (argc == 3 && juce::String (argv[1]) == "--regions")
         return writeRegions (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
     if (argc == 2)
@@ -182,6 +225,6 @@ int main (int argc, char** argv)
         dir.createDirectory();
         return writeGallery (dir);
     }
-    std::cerr << "usage: zintolo-arp-shots OUTDIR | --regions FILE\n";
+    std::cerr << "usage: zintolo-arp-shots OUTDIR | --regions FILE | --fresh-state SCENE | --write-state FILE [ID=VALUE ...]\n";
     return 2;
 }
