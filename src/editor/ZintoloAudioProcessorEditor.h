@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditorSizeLimits.h"
 #include "editor/MainView.h"
 #include "editor/ZintoloLookAndFeel.h"
 
@@ -22,6 +23,8 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void parentHierarchyChanged() override;
+    void visibilityChanged() override;
 
     // Posts a one-line message with the help text of helpKey to the info bar.
     void showInfo (const juce::String& message, const juce::String& helpKey);
@@ -55,6 +58,7 @@ private:
 
     ZintoloAudioProcessor& zintoloProcessor;   // the base class holds it only as a plain AudioProcessor
     int baseHeight = compactHeight;
+    zintolo::EditorSizeLimits lastLimits;
     zintolo::ZintoloLookAndFeel lookAndFeel;
     zintolo::MainView view;
 

@@ -20,6 +20,8 @@ namespace zintolo
         static constexpr const char* showArrowProperty = "showArrow";
         static constexpr const char* scrollToSelectedProperty = "scrollToSelected";
         static constexpr const char* dangerModeProperty = "dangerMode";
+        // Set on the scaled view that popup menus open inside.
+        static constexpr const char* menuHostProperty = "menuHost";
 
         void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                    bool isMouseOverButton, bool isButtonDown) override;
