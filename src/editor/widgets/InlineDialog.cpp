@@ -155,7 +155,13 @@ namespace zintolo
     void InlineDialog::takeKeyboardFocus()
     {
         // Keys go to the first field, or to the dialog itself so Return and Escape answer.
-        if (! isShowing() || hasKeyboardFocus (true))
+        // A field or button the user moved to keeps the keys; the dialog itself holds them
+        // only until its first field exists.
+        if (! isShowing())
+            return;
+
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        if (focused != nullptr && focused != this && isParentOf (focused))
             return;
 
         if (! fields.empty())
