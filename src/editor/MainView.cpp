@@ -53,6 +53,7 @@ namespace zintolo
           settingsTab (p, e)
     {
         setTitle ("Zintolo");
+        getProperties().set (ZintoloLookAndFeel::menuHostProperty, true);
 
         nowPlayingLabel.setFont (boldEditorFont (15.0f));
         nowPlayingLabel.setJustificationType (juce::Justification::centredLeft);
@@ -229,8 +230,8 @@ namespace zintolo
 
         struct Item { juce::Component* component; int width; int gap; bool isControl; };
         const Item fromRight[] = {
-            { &saveButton, 48, 4, true }, { &nextButton, 22, 3, true }, { &presetCombo, 132, 3, true },
-            { &previousButton, 22, 4, true }, { &presetsLabel, 52, 4, false }, { &scaleCombo, 68, 4, true },
+            { &saveButton, 48, 4, true }, { &nextButton, 22, 3, true }, { &presetCombo, 136, 3, true },
+            { &previousButton, 22, 4, true }, { &presetsLabel, 52, 4, false }, { &scaleCombo, 90, 4, true },
             { &scaleLabel, 40, 4, false }, { &rootCombo, 48, 4, true }, { &rootLabel, 36, 6, false },
             { &redoButton, 28, 2, true }, { &undoButton, 28, 6, true }
         };

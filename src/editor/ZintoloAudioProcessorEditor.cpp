@@ -2,6 +2,7 @@
 
 #include "model/ParameterIds.h"
 #include "core/ZintoloAudioProcessor.h"
+#include "editor/EditorSizeLimits.h"
 #include "editor/widgets/InlineDialog.h"
 
 #include <cmath>
@@ -58,8 +59,42 @@ void ZintoloAudioProcessorEditor::setSizeLimits()
     if (auto* sizeConstrainer = getConstrainer())
         sizeConstrainer->setFixedAspectRatio ((double) designWidth / (double) baseHeight);
 
-    setResizeLimits ((int) (designWidth * 0.75), (int) (baseHeight * 0.75),
-                     designWidth * 2, baseHeight * 2);
+    // The largest size fits the display the window is on, with whatever the host or the
+    // standalone app puts around the editor, so the resize corner never leaves the screen.
+    juce::Rectangle<int> usableArea;
+    juce::Point<int> frame;
+    if (isOnDesktop() || getPeer() != nullptr)
+    {
+        auto* top = getTopLevelComponent();
+        auto outer = top->getScreenBounds();
+        if (auto* peer = top->getPeer())
+            if (const auto border = peer->getFrameSizeIfPresent())
+                outer = border->addedTo (outer);
+
+        if (auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (outer))
+            usableArea = display->userArea;
+        frame = { juce::jmax (0, outer.getWidth() - getWidth()), juce::jmax (0, outer.getHeight() - getHeight()) };
+    }
+
+    const auto limits = zintolo::editorSizeLimits (designWidth, baseHeight, usableArea, frame);
+    if (limits.minWidth == lastLimits.minWidth && limits.minHeight == lastLimits.minHeight
+        && limits.maxWidth == lastLimits.maxWidth && limits.maxHeight == lastLimits.maxHeight)
+        return;
+
+    lastLimits = limits;
+    setResizeLimits (limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
+}
+
+void ZintoloAudioProcessorEditor::parentHierarchyChanged()
+{
+    AudioProcessorEditor::parentHierarchyChanged();
+    setSizeLimits();
+}
+
+void ZintoloAudioProcessorEditor::visibilityChanged()
+{
+    AudioProcessorEditor::visibilityChanged();
+    setSizeLimits();
 }
 
 void ZintoloAudioProcessorEditor::selectThemeFromParameter()

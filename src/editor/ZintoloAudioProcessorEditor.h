@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditGestureTracker.h"
+#include "editor/EditorSizeLimits.h"
 #include "editor/MainView.h"
 #include "editor/ZintoloLookAndFeel.h"
 
@@ -23,6 +24,8 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void parentHierarchyChanged() override;
+    void visibilityChanged() override;
 
     // Posts a one-line message with the help text of helpKey to the info bar.
     void showInfo (const juce::String& message, const juce::String& helpKey);
@@ -63,6 +66,7 @@ private:
 
     ZintoloAudioProcessor& zintoloProcessor;   // the base class holds it only as a plain AudioProcessor
     int baseHeight = compactHeight;
+    zintolo::EditorSizeLimits lastLimits;
     zintolo::ZintoloLookAndFeel lookAndFeel;
     zintolo::MainView view;
     zintolo::EditGestureTracker gestureTracker;

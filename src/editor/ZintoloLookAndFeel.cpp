@@ -9,6 +9,7 @@ namespace zintolo
         constexpr float cornerRadius = 6.0f;
         constexpr float standardFontHeight = 15.0f;
         constexpr int arrowSpace = 20;
+        constexpr int textMargin = 3;
     }
 
     ZintoloLookAndFeel::ZintoloLookAndFeel()
@@ -127,9 +128,17 @@ namespace zintolo
     juce::Component* ZintoloLookAndFeel::getParentComponentForMenuOptions (const juce::PopupMenu::Options& options)
     {
         // Menus stay inside the plug-in window: hosts may clip or mis-place separate windows.
+        // Inside the scaled view they scale with it and keep off anything a host or the
+        // standalone app draws around the view (a title bar, an options bar).
         if (auto* target = options.getTargetComponent())
+        {
+            for (auto* c = target; c != nullptr; c = c->getParentComponent())
+                if (hasFlag (*c, menuHostProperty))
+                    return c;
+
             if (auto* top = target->getTopLevelComponent())
                 return top;
+        }
 
         return options.getParentComponent();
     }
@@ -168,6 +177,8 @@ namespace zintolo
     {
         const int arrow = hasFlag (box, showArrowProperty) ? arrowSpace : 0;
         label.setBounds (1, 1, juce::jmax (0, box.getWidth() - 2 - arrow), juce::jmax (0, box.getHeight() - 2));
+        // A narrower margin than a plain label's, so the longer choices fit their boxes.
+        label.setBorderSize ({ 1, textMargin, 1, textMargin });
         label.setFont (getComboBoxFont (box));
     }
 

@@ -23,6 +23,8 @@ namespace zintolo
         // A label that must stay on one line: too long a text ends in an ellipsis instead of
         // wrapping or being squeezed.
         static constexpr const char* singleLineProperty = "singleLine";
+        // Set on the scaled view that popup menus open inside.
+        static constexpr const char* menuHostProperty = "menuHost";
 
         void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                    bool isMouseOverButton, bool isButtonDown) override;

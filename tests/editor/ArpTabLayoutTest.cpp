@@ -41,24 +41,31 @@ TEST (ArpTabLayout, PanelsColumnsAndHeader)
     EXPECT_EQ (l.arpPanel.getY(), 184);
     EXPECT_EQ (l.gridPanel.getY(), 310);
 
-    // Columns of (788 - 88) / 7 = 100: a combo spans its column, a knob is 70 x 70 centred.
-    EXPECT_EQ (l.input.title, juce::Rectangle<int> (22, 72, 100, 14));
-    EXPECT_EQ (l.input.controls[0], juce::Rectangle<int> (132, 112, 100, 26));
-    EXPECT_EQ (l.input.controls[3], juce::Rectangle<int> (132 + 3 * 110 + 15, 90, 70, 70));
+    // An 80-wide title column, then five field columns of (760 - 80 - 5 * 10) / 5 = 126: a
+    // combo spans its column, a knob is 70 x 70 centred.
+    EXPECT_EQ (l.input.title, juce::Rectangle<int> (22, 72, 80, 14));
+    EXPECT_EQ (l.input.controls[0], juce::Rectangle<int> (112, 112, 126, 26));
+    EXPECT_EQ (l.input.controls[3], juce::Rectangle<int> (112 + 3 * 136 + 28, 90, 70, 70));
+    EXPECT_EQ (l.arp.controls[4].getRight(), 112 + 4 * 136 + 126);
+    EXPECT_LE (l.arp.controls[4].getRight(), l.arpPanel.getRight() - 14);
     EXPECT_EQ (l.input.toggle.getWidth(), 28);
-    EXPECT_EQ (l.input.toggle.getCentreX(), 72);
+    EXPECT_EQ (l.input.toggle.getCentreX(), 62);
 
     EXPECT_EQ (l.top.spice, juce::Rectangle<int> (22, 12, 32, 32));
     EXPECT_EQ (l.top.randomize, juce::Rectangle<int> (60, 15, 90, 26));
     EXPECT_EQ (l.top.paste.getRight(), 782);
     EXPECT_EQ (l.top.copy.getRight(), 782 - 70 - 4);
 
-    EXPECT_EQ (l.header.lengthLabel.getX(), 22 + 110);
+    EXPECT_EQ (l.header.lengthLabel.getX(), 22 + 120);
     EXPECT_EQ (l.header.clear, juce::Rectangle<int> (782 - 70 + 1, 324, 68, 26));
     EXPECT_EQ (l.gridTop, 310 + 14 + 26 + 6);
-    EXPECT_EQ (l.gridLeft, 22 + 110);
-    EXPECT_EQ (l.cell (1, 2), juce::Rectangle<int> (132 + 80 + 1, 356 + 40 + 1, 38, 38));
-    EXPECT_EQ (l.playheadColumn (2), juce::Rectangle<int> (132 + 80 - 3, 353, 46, 5 * 40 + 6));
+    EXPECT_EQ (l.gridLeft, 22 + 120);
+    EXPECT_EQ (l.cell (1, 2), juce::Rectangle<int> (142 + 80 + 1, 356 + 40 + 1, 38, 38));
+    EXPECT_EQ (l.playheadColumn (2), juce::Rectangle<int> (142 + 80 - 3, 353, 46, 5 * 40 + 6));
+    EXPECT_EQ (l.cell (0, 15).getRight(), 782 - 1);
+
+    // The lane combo reaches into the panel's inset and up to 2 pixels before the grid.
+    EXPECT_EQ (l.laneCombo(), juce::Rectangle<int> (12, 356 + 7, 128, 26));
 
     // Scene buttons: 16 equal shares of 782 pixels, 2 pixels apart.
     EXPECT_EQ (l.scenes[0], juce::Rectangle<int> (12, 581, 47, 32));

@@ -342,6 +342,14 @@ namespace zintolo
         laneCombo.setJustificationType (juce::Justification::centredRight);
         laneCombo.setTitle ("Modulation lane target");
         laneCombo.onChange = [this] { laneComboChanged(); };
+        // "Custom" asks for its number on every pick, also when a custom number is the
+        // current target; the dialog's answer is what selects it.
+        laneCombo.isPickOnly = [] (int id) { return id == arpvalues::customTargetItem; };
+        laneCombo.onItemPicked = [this] (int id)
+        {
+            if (id == arpvalues::customTargetItem)
+                openCcNumberDialog();
+        };
         addAndMakeVisible (laneCombo);
         if (auto* parameter = parameters.getParameter (ids::arpCcLaneNumber))
         {

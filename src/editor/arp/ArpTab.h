@@ -71,7 +71,7 @@ namespace zintolo
         SceneButton& sceneButton (int index) noexcept     { return *sceneButtons[(size_t) index]; }
         juce::ComboBox& getScopeCombo() noexcept          { return scopeCombo; }
         ItemPickComboBox& getRateCombo() noexcept         { return rateCombo; }
-        juce::ComboBox& getLaneCombo() noexcept           { return laneCombo; }
+        ItemPickComboBox& getLaneCombo() noexcept         { return laneCombo; }
         juce::ComboBox& getModeCombo() noexcept           { return modeCombo; }
         juce::Slider& getSpiceKnob() noexcept             { return spiceKnob; }
         juce::Slider& getGateKnob() noexcept              { return gateKnob; }
@@ -179,7 +179,7 @@ namespace zintolo
         std::array<std::unique_ptr<GateButton>, 96> gates;
         std::array<std::unique_ptr<CcCellButton>, 16> laneCells;
         std::array<juce::Label, 6> rowLabels;
-        juce::ComboBox laneCombo;
+        ItemPickComboBox laneCombo;
         std::array<std::unique_ptr<SceneButton>, 16> sceneButtons;
 
         // Attachments (after the controls they bind, so they go first).

@@ -10,6 +10,7 @@ namespace zintolo::arplayout
         constexpr int panelHeight = 116;
         constexpr int columnGap = 10;
         constexpr int gridColumns = 16;
+        constexpr int titleColumnWidth = 80;
 
         using Rect = juce::Rectangle<int>;
 
@@ -27,7 +28,7 @@ namespace zintolo::arplayout
             left.removeFromLeft (6);
             t.mutate = centred (left.removeFromLeft (90));
             left.removeFromLeft (6);
-            t.scope = centred (left.removeFromLeft (110));
+            t.scope = centred (left.removeFromLeft (158));
 
             auto right = row;
             t.paste = centred (right.removeFromRight (70));
@@ -40,19 +41,22 @@ namespace zintolo::arplayout
             return t;
         }
 
-        PanelColumns layoutPanel (Rect panel, int columnWidth, unsigned knobColumns)
+        // The title column holds only a word and a toggle; the field columns share the rest,
+        // so the longest choice of a combo reads in full.
+        PanelColumns layoutPanel (Rect panel, unsigned knobColumns)
         {
             PanelColumns p;
             const auto content = panel.reduced (inset);
             const int x0 = content.getX(), y0 = content.getY();
+            const int columnWidth = juce::jmax (0, (content.getWidth() - titleColumnWidth - maxFieldColumns * columnGap) / maxFieldColumns);
 
-            p.title = { x0, y0, columnWidth, 14 };
-            const auto under = Rect (x0, y0 + 18, columnWidth, juce::jmax (0, content.getBottom() - (y0 + 18)));
+            p.title = { x0, y0, titleColumnWidth, 14 };
+            const auto under = Rect (x0, y0 + 18, titleColumnWidth, juce::jmax (0, content.getBottom() - (y0 + 18)));
             p.toggle = Rect (28, 24).withCentre (under.getCentre());
 
             for (int i = 0; i < maxFieldColumns; ++i)
             {
-                const auto x = x0 + (i + 1) * (columnWidth + columnGap);
+                const auto x = x0 + titleColumnWidth + columnGap + i * (columnWidth + columnGap);
                 p.labels[(size_t) i] = { x, y0, columnWidth, 14 };
                 const Rect area (x, y0 + 18, columnWidth, under.getHeight());
                 p.controls[(size_t) i] = ((knobColumns >> i) & 1u) != 0
@@ -111,7 +115,10 @@ namespace zintolo::arplayout
 
     juce::Rectangle<int> ArpLayout::laneCombo() const noexcept
     {
-        return { labelLeft, gridTop + (pitch - comboHeight) / 2, rowLabelWidth, comboHeight };
+        // Wider than the row labels above it, reaching into the panel's inset, so its longest
+        // target ("Custom (CC127)...") reads in full without narrowing the grid.
+        const int left = labelLeft - laneComboReach;
+        return { left, gridTop + (pitch - comboHeight) / 2, gridLeft - 2 - left, comboHeight };
     }
 
     juce::Rectangle<int> ArpLayout::playheadColumn (int column) const noexcept
@@ -131,11 +138,10 @@ namespace zintolo::arplayout
         l.topPanel = { x, bounds.getY() + margin, w, juce::jmin (bounds.getHeight() - margin, 40) };
         l.top = layoutTopBar (l.topPanel);
 
-        const int columnWidth = (w - 88) / 7;
         l.inputPanel = { x, l.topPanel.getBottom() + panelGap, w, panelHeight };
-        l.input = layoutPanel (l.inputPanel, columnWidth, inputKnobColumns);
+        l.input = layoutPanel (l.inputPanel, inputKnobColumns);
         l.arpPanel = { x, l.inputPanel.getBottom() + panelGap, w, panelHeight };
-        l.arp = layoutPanel (l.arpPanel, columnWidth, arpKnobColumns);
+        l.arp = layoutPanel (l.arpPanel, arpKnobColumns);
 
         l.pitch = (w - 138) / gridColumns;
         l.displayRows = complexRows ? 7 : 5;

@@ -9,8 +9,9 @@
 namespace zintolo::arplayout
 {
     inline constexpr int maxFieldColumns = 5;
-    inline constexpr int rowLabelWidth = 100;
+    inline constexpr int rowLabelWidth = 110;
     inline constexpr int comboHeight = 26;
+    inline constexpr int laneComboReach = 10;
     inline constexpr int knobSize = 70;
 
     struct PanelColumns

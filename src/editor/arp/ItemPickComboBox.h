@@ -21,6 +21,10 @@ namespace zintolo
         // What choosing an item from the popup does (0 = dismissed).
         void pickItem (int itemId);
 
+        // The popup's answer: the combo learns its menu has closed (it opens no other until
+        // then), then the pick.
+        void menuFinished (int itemId);
+
     private:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ItemPickComboBox)
     };

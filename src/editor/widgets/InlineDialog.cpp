@@ -76,6 +76,10 @@ namespace zintolo
         editor.onEscapeKey = [this] { sendResult (0); };
         addAndMakeVisible (editor);
 
+        // The first field's text is selected, so typing replaces it.
+        if (fields.empty())
+            editor.selectAll();
+
         fields.push_back (std::move (field));
         relayoutIfShown();
     }
@@ -135,7 +139,35 @@ namespace zintolo
     void InlineDialog::parentHierarchyChanged()
     {
         if (auto* parent = getParentComponent())
+        {
             setBounds (parent->getLocalBounds());
+
+            // A dialog opened from a menu's answer appears while that menu still holds the
+            // keys; once it has gone, ask again.
+            juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<InlineDialog> (this)]
+            {
+                if (safe != nullptr)
+                    safe->takeKeyboardFocus();
+            });
+        }
+    }
+
+    void InlineDialog::takeKeyboardFocus()
+    {
+        // Keys go to the first field, or to the dialog itself so Return and Escape answer.
+        // A field or button the user moved to keeps the keys; the dialog itself holds them
+        // only until its first field exists.
+        if (! isShowing())
+            return;
+
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        if (focused != nullptr && focused != this && isParentOf (focused))
+            return;
+
+        if (! fields.empty())
+            fields.front()->editor.grabKeyboardFocus();
+        else
+            grabKeyboardFocus();
     }
 
     bool InlineDialog::keyPressed (const juce::KeyPress& key)
@@ -212,14 +244,7 @@ namespace zintolo
             x += buttonWidth + buttonGap;
         }
 
-        // Keys go to the first field, or to the dialog itself so Return and Escape answer.
-        if (isShowing())
-        {
-            if (! fields.empty())
-                fields.front()->editor.grabKeyboardFocus();
-            else
-                grabKeyboardFocus();
-        }
+        takeKeyboardFocus();
     }
 
     void InlineDialog::paint (juce::Graphics& g)

@@ -65,6 +65,7 @@ namespace zintolo
         juce::TextLayout makeMessageLayout (float width) const;
         int messageHeight() const;
         void relayoutIfShown();
+        void takeKeyboardFocus();
         std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
         juce::String title, message;
