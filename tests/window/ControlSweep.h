@@ -46,15 +46,15 @@ namespace zintolo::testing
             }
         }
 
-        // A row the box offers, not its current one; rows that open a dialog ("...", "Free")
-        // are left to the dialog tests.
+        // A row the box offers, not its current one; rows that open a dialog ("...", "Free" with
+        // its rate) are left to the dialog tests.
         static juce::String otherItem (const juce::ComboBox& box, int round)
         {
             juce::StringArray candidates;
             for (int i = 0; i < box.getNumItems(); ++i)
             {
                 const auto text = box.getItemText (i);
-                if (box.isItemEnabled (box.getItemId (i)) && ! text.endsWith ("...") && text != "Free"
+                if (box.isItemEnabled (box.getItemId (i)) && ! text.endsWith ("...") && ! text.startsWith ("Free")
                     && text != box.getText())
                     candidates.add (text);
             }

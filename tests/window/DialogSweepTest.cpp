@@ -93,7 +93,7 @@ namespace zintolo::testing
             const auto number = [] (float v) { return juce::String (v, 4); };
             const std::vector<DialogCase> cases {
                 { "Free Rate", "Free Rate",
-                  [this] { showTab (0); pickInto (arpTab().getRateCombo(), "Free"); },
+                  [this] { showTab (0); pickInto (arpTab().getRateCombo(), itemStartingWith (arpTab().getRateCombo(), "Free")); },
                   { "7.5", "12" },
                   [this] { return paramText (ids::arpFreeHz) + " " + paramText (ids::arpRate); },
                   [number] (int round) { return number (round == 0 ? 7.5f : 12.0f) + " " + number ((float) choices::freeRateIndex); } },
@@ -126,6 +126,7 @@ namespace zintolo::testing
             {
                 click (view().getSaveButton());
                 ASSERT_NE (waitForDialog ("Save Preset"), nullptr);
+                press (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 'a'));   // whatever the field holds
                 type (name);
                 pressReturn();
                 ASSERT_TRUE (waitForNoDialog());
@@ -157,9 +158,9 @@ namespace zintolo::testing
                 EXPECT_TRUE (pumpUntil ([&] { return userPresetNames() == expected; }, 3000))
                     << "after Return the user presets are " << userPresetNames();
 
-                // The next round deletes "Delete Me": pick it from the list.
-                if (userPresetNames().contains ("Delete Me"))
-                    pickInto (view().getPresetCombo(), "Delete Me");
+                // The next round deletes "Delete Me", the last entry now: "<" goes round to it.
+                for (int i = 0; i < 3 && userPresetNames().contains ("Delete Me") && view().getPresetCombo().getText() != "Delete Me"; ++i)
+                    click (view().getPreviousButton());
             }
         }
     }

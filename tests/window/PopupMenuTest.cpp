@@ -52,6 +52,13 @@ namespace zintolo::testing
         class PopupMenuPlacement : public ControlSweep
         {
         protected:
+            void SetUp() override
+            {
+                ControlSweep::SetUp();
+                if (! IsSkipped() && ! HasFatalFailure())
+                    setParameter (parameters(), ids::arpArrangerEnabled, 1.0f);   // its tools are live
+            }
+
             juce::Component* openMenuOf (juce::ComboBox& box)
             {
                 click (box);
@@ -134,7 +141,7 @@ namespace zintolo::testing
         // not at full size beside it.
         TEST_F (PopupMenuPlacement, MenusScaleWithTheWindow)
         {
-            const std::vector<DropDown> sample { everyDropDown()[0], everyDropDown()[8], everyDropDown()[12] };
+            const std::vector<DropDown> sample { everyDropDown()[0], everyDropDown()[7], everyDropDown()[12] };
 
             std::vector<float> opening;
             for (const auto& d : sample)

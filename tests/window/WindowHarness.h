@@ -283,8 +283,8 @@ namespace zintolo::testing
             return nullptr;
         }
 
-        // A row is visible when the menu window shows all of it, clear of the strips at the top
-        // and bottom that scroll a long menu while the pointer rests on them.
+        // A row is visible when the menu and its window show all of it, clear of the strips at
+        // the top and bottom that scroll a long menu while the pointer rests on them.
         static bool itemVisible (juce::Component& menu, juce::Component& item)
         {
             constexpr int scrollStrip = 26;
@@ -292,7 +292,9 @@ namespace zintolo::testing
             for (auto* other : menuItems (menu))
                 scrolls = scrolls || ! menu.getLocalBounds().contains (other->getBounds());
             const auto shown = scrolls ? menu.getLocalBounds().reduced (0, scrollStrip) : menu.getLocalBounds();
-            return item.isVisible() && shown.contains (item.getBounds());
+            const auto* window = menu.getTopLevelComponent();   // a menu inside the editor is clipped by it
+            return item.isVisible() && shown.contains (item.getBounds())
+                && window->getScreenBounds().contains (item.getScreenBounds());
         }
 
         static int visibleItemCount (juce::Component& menu)
