@@ -134,6 +134,59 @@ namespace zintolo::testing
             }
         }
 
+        // A flag dragged along the lane takes its marker along; twice, there and back.
+        TEST_F (ArrangerTabSweep, DraggedFlagsMoveTheirMarkerEveryTime)
+        {
+            click (roll(), gridPoint (6));
+            ASSERT_TRUE (pumpUntil ([&] { return enabledMarkers() == 2; }, 3000)) << "no marker was added";
+            const auto stepOfAddedMarker = [this]
+            {
+                for (const auto& m : store().markers)
+                    if (m.enabled && m.stepPos != 0)
+                        return m.stepPos;
+                return -1;
+            };
+
+            int column = 6;
+            for (const int to : { 10, 8 })
+            {
+                const auto before = stepOfAddedMarker();
+                const auto stepWidth = (float) roll().getGeometry().stepWidth();
+                drag (roll(), flagPoint (column), (float) (to - column) * stepWidth, 0.0f);
+                EXPECT_TRUE (pumpUntil ([&] { return stepOfAddedMarker() != before; }, 3000))
+                    << "the flag dragged from column " << column << " to " << to << " left its marker at step " << before;
+                column = to;
+            }
+        }
+
+        // Right-click on "Drag MIDI" offers "Save MIDI file…", inside the window and themed like
+        // every other menu, and the pick asks where to save and writes the file; twice.
+        TEST_F (ArrangerTabSweep, DragMidiRightClickOffersSavingEveryTime)
+        {
+            const auto target = folder.getChildFile ("sweep.mid");
+            int asked = 0;
+            roll().chooseSaveFile = [&] (std::function<void (const juce::File&)> write)
+            {
+                ++asked;
+                write (target);
+            };
+
+            const juce::String saveItem (juce::CharPointer_UTF8 ("Save MIDI file\xe2\x80\xa6"));
+            for (int round = 0; round < 2; ++round)
+            {
+                SCOPED_TRACE (round == 0 ? "first time" : "second time");
+                target.deleteFile();
+                rightClick (roll().getDragButton());
+                auto* menu = waitForMenu();
+                ASSERT_NE (menu, nullptr) << "no menu";
+                EXPECT_EQ (menu->getParentComponent(), editor.get()) << "the menu is a window of its own";
+                EXPECT_EQ (&menu->getLookAndFeel(), &editor->getZintoloLookAndFeel()) << "the menu is not themed";
+                ASSERT_TRUE (clickMenuItem (*menu, saveItem)) << menuProblem;
+                EXPECT_TRUE (pumpUntil ([&] { return asked == round + 1 && target.getSize() > 0; }, 3000))
+                    << "nothing was saved (asked " << asked << " times)";
+            }
+        }
+
         TEST_F (ArrangerTabSweep, EveryMarkerEditorControlWorksEveryTime)
         {
             sweep ({
