@@ -113,6 +113,7 @@ namespace zintolo::testing
             const auto lopsided = [this] { writeLopsidedPattern(); };
             const auto everything = [this]
             {
+                clearInfo();
                 setParameter (parameters(), ids::arpRandomizeScope, 0.0f);
                 setParameter (parameters(), ids::arpSpice, 0.6f);
             };
@@ -123,7 +124,8 @@ namespace zintolo::testing
                 button ("Reverse", Gesture::click, "Reverse", [this] { return pattern(); }),
                 button ("Clear", Gesture::click, "Clear", [this] { return pattern(); }, lopsided),
                 button ("Randomize", Gesture::click, "Randomize", [this] { return sceneSettings(); }, everything),
-                button ("Mutate", Gesture::click, "Mutate", [this] { return sceneSettings(); }, everything),
+                // A mutation may by chance leave everything as it was; its message still comes.
+                button ("Mutate", Gesture::click, "Mutate", [this] { return sceneSettings() + info(); }, everything),
             });
         }
 

@@ -90,6 +90,7 @@ namespace zintolo::testing
             const auto arrangerOn = [this] { setParameter (parameters(), ids::arpArrangerEnabled, 1.0f); };
             const auto withSpice = [this]
             {
+                clearInfo();
                 setParameter (parameters(), ids::arpArrangerEnabled, 1.0f);
                 setParameter (parameters(), ids::arpSpice, 0.6f);
             };
@@ -101,8 +102,9 @@ namespace zintolo::testing
                   [this] { return paramText (ids::arpSpice); }, { 0.0f, -30.0f } },
                 { "Randomize", Gesture::click, [this] { return &roll().getRandomizeButton(); },
                   [this] { return markers(); }, {}, {}, arrangerOn },
+                // A mutation may by chance leave everything as it was; its message still comes.
                 { "Mutate", Gesture::click, [this] { return &roll().getMutateButton(); },
-                  [this] { return markers(); }, {}, {}, withSpice },
+                  [this] { return markers() + info(); }, {}, {}, withSpice },
                 { "Randomize scope", Gesture::pick, [this] { return &roll().getScopeBox(); },
                   [this] { return info(); }, {}, {}, [this] { clearInfo(); } },
                 { "Length -", Gesture::click, [this] { return &roll().getLengthStepper().getDecrementButton(); },
