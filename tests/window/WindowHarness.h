@@ -54,8 +54,7 @@ namespace zintolo::testing
             editor.reset (dynamic_cast<ZintoloAudioProcessorEditor*> (processor->createEditor()));
             ASSERT_NE (editor, nullptr);
             editor->setTopLeftPosition (40, 40);
-            // A window as the standalone app has one: with a title bar, so JUCE does not try to
-            // strip decorations through window-manager atoms a bare X server lacks.
+            // The flags the standalone app's window has.
             editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowAppearsOnTaskbar);
             editor->setVisible (true);
             editor->toFront (true);
@@ -70,6 +69,7 @@ namespace zintolo::testing
         void close()
         {
             juce::PopupMenu::dismissAllActiveMenus();
+            juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
             if (editor != nullptr)
                 pump (20);
             editor.reset();
