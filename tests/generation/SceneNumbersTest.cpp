@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "FrequencyCheck.h"
+#include "GenerationFixture.h"
 #include "SeededRandom.h"
 
 #include "generation/GenerationMath.h"
 #include "generation/SceneGenerator.h"
+#include "generation/SceneOperations.h"
 
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -222,15 +225,17 @@ namespace
                  s <= 0.1 ? 0.0 : s < 0.2 ? std::sqrt ((s - 0.1) / 0.1) : 1.0 };
     }
 
-    SceneRecord replayArpAndInput (juce::Random& r, const Weights& modes, const Weights& rates, const Weights& chordTypes)
+    void replayArp (juce::Random& r, SceneRecord& scene, const Weights& modes, const Weights& rates)
     {
-        SceneRecord scene;
         scene.mode = replayPick (r, modes, 15);
         const auto o = r.nextFloat();
         scene.octaves = o < 0.4f ? 1 : o < 0.8f ? 2 : o < 0.95f ? 3 : 4;
         scene.gate = 0.2f + 0.8f * std::sqrt (r.nextFloat());
         scene.rate = replayPick (r, rates, 13);
+    }
 
+    void replayInput (juce::Random& r, SceneRecord& scene, const Weights& chordTypes)
+    {
         const auto b = r.nextFloat();
         scene.bass = b < 0.5f ? 0 : b < 0.9f ? 1 : 2 + r.nextInt (4);
         scene.chordType = replayPick (r, chordTypes, 9);
@@ -240,6 +245,13 @@ namespace
         scene.voicing = v < 0.8f ? 0 : v < 0.95f ? 1 : 2 + r.nextInt (5);
         const auto t = r.nextFloat();
         scene.octave = t < 0.85f ? 0 : t < 0.93f ? -1 : t < 0.99f ? 1 : t < 0.995f ? 2 : -2;
+    }
+
+    SceneRecord replayArpAndInput (juce::Random& r, const Weights& modes, const Weights& rates, const Weights& chordTypes)
+    {
+        SceneRecord scene;
+        replayArp (r, scene, modes, rates);
+        replayInput (r, scene, chordTypes);
         return scene;
     }
 
@@ -539,4 +551,211 @@ TEST (SceneBands, LanesFollowTheirShapesAndFloors)
             ASSERT_TRUE (systemRandomMatches (reference)) << "target " << target << " run " << s;
         }
     }
+}
+
+// ---- Randomize and Mutate on the live scene ----------------------------------------------
+
+namespace
+{
+    enum Scope { everything = 0, arpOnly = 8, modulationOnly = 9, swingOnly = 10 };
+
+    int replayChordRow (juce::Random& r, int chordType)
+    {
+        const auto f = r.nextFloat();
+        if (f < 0.55f) return chordType <= 3 ? 3 : 0;
+        const std::array<float, 7> upTo { 0.61f, 0.67f, 0.79f, 0.85f, 0.91f, 0.95f, 0.98f };
+        for (int i = 0; i < 7; ++i)
+            if (f < upTo[(size_t) i])
+                return i + 1;
+        return 8;
+    }
+
+    int replayTarget (juce::Random& r)
+    {
+        const auto f = r.nextFloat();
+        return f < 0.6f ? -1 : f < 0.9f ? 74 : 75;
+    }
+
+    double repeatChance (double s) { return s <= 0.2 ? s / 0.2 * 0.5 : 0.5 + (s - 0.2) / 0.8 * 0.35; }
+
+    // "Modulation only" mutate: every pass moves one lane step of the first g.
+    std::vector<int> replayLaneMutate (juce::Random& r, std::vector<int> lane, double s, int g)
+    {
+        int passes = 0;
+        do
+        {
+            r.nextFloat();                                   // the part pick, with one part to pick
+            auto& x = lane[(size_t) r.nextInt (g)];
+            if (x == -1)
+                x = r.nextInt (128);
+            else
+            {
+                const auto k = (int) std::round (30 * s + 8);
+                const auto dir = r.nextBool() ? 1 : -1;
+                const auto moved = std::clamp (x + dir * (r.nextInt (k) + 1), 0, 127);
+                x = moved != x ? moved : std::clamp (x - dir * (r.nextInt (k) + 1), 0, 127);
+            }
+        }
+        while (++passes < 4 && r.nextFloat() < repeatChance (s));
+        return lane;
+    }
+}
+
+class SceneOperationNumbers : public GenerationTest
+{
+protected:
+    std::vector<int> laneValues() const { return { store.live.lane.begin(), store.live.lane.end() }; }
+};
+
+TEST_F (SceneOperationNumbers, ModulationOnlyRandomizePicksItsTargetByBand)
+{
+    set (ids::arpRandomizeScope, modulationOnly);
+    set (ids::arpSpice, 0.3f);
+    std::map<int, int> targetsSeen;
+    seed (4201);
+    for (int run = 0; run < 3000; ++run)
+    {
+        auto reference = copyOfSystemRandom();
+        randomizeScene (params, store);
+        const auto target = replayTarget (reference);
+        ASSERT_EQ (readI (ids::arpCcLaneNumber), target) << "run " << run;
+        ASSERT_EQ (laneValues(), replayLane (reference, target)) << "run " << run;
+        ASSERT_TRUE (systemRandomMatches (reference)) << "run " << run;
+        ++targetsSeen[target];
+    }
+    EXPECT_EQ (targetsSeen.size(), 3u);
+}
+
+TEST_F (SceneOperationNumbers, ArpOnlyRandomizeSetsTheChordRowByBand)
+{
+    struct Case { float spice; const Weights& modes; const Weights& rates; };
+    const std::vector<Case> cases { { 0.5f, modesBalanced, ratesLow }, { 1.0f, modesWild, ratesHigh } };
+
+    set (ids::arpRandomizeScope, arpOnly);
+    seed (4202);
+    for (const auto& c : cases)
+    {
+        set (ids::arpSpice, c.spice);
+        for (int run = 0; run < 3000; ++run)
+        {
+            auto reference = copyOfSystemRandom();
+            const auto chordType = run % 10;
+            set (ids::arpChordType, (float) chordType);
+            randomizeScene (params, store);
+
+            SceneRecord expected;
+            replayArp (reference, expected, c.modes, c.rates);
+            ASSERT_EQ (readI (ids::arpMode), expected.mode) << "run " << run;
+            ASSERT_EQ (readI (ids::arpOctaves), expected.octaves) << "run " << run;
+            ASSERT_EQ (readI (ids::arpRate), expected.rate) << "run " << run;
+            ASSERT_EQ (readI (ids::arpChordRowType), replayChordRow (reference, chordType)) << "run " << run;
+            ASSERT_TRUE (systemRandomMatches (reference)) << "run " << run;
+        }
+    }
+}
+
+TEST_F (SceneOperationNumbers, SwingOnlyRandomizeCubesItsDraw)
+{
+    set (ids::arpRandomizeScope, swingOnly);
+    seed (4203);
+    for (auto spice : { 0.2f, 0.8f })
+    {
+        set (ids::arpSpice, spice);
+        for (int run = 0; run < 200; ++run)
+        {
+            auto reference = copyOfSystemRandom();
+            randomizeScene (params, store);
+            const auto t = (double) reference.nextFloat();
+            // The parameter keeps whole hundredths.
+            EXPECT_NEAR (readF (ids::arpSwing), t * t * t * std::max (0.5, (double) spice) / 2.0, 0.0051) << "run " << run;
+        }
+    }
+}
+
+TEST_F (SceneOperationNumbers, ModulationMutateStepsByItsSpiceRange)
+{
+    set (ids::arpRandomizeScope, modulationOnly);
+    set (ids::arpGridLength, 15.0f);
+    seed (4204);
+    for (auto spice : { 0.0f, 0.3f, 0.6f, 1.0f })
+    {
+        set (ids::arpSpice, spice);
+        for (int run = 0; run < 1500; ++run)
+        {
+            for (int i = 0; i < 16; ++i)    // a few empty steps among the rest, some at the edges
+                store.live.lane[(size_t) i] = i % 5 == 0 ? -1 : i % 5 == 1 ? 0 : i % 5 == 2 ? 127 : 60 + i;
+            auto reference = copyOfSystemRandom();
+            const auto expected = replayLaneMutate (reference, laneValues(), spice, 16);
+            mutateScene (params, store);
+            ASSERT_EQ (laneValues(), expected) << "spice " << spice << " run " << run;
+            ASSERT_TRUE (systemRandomMatches (reference)) << "spice " << spice << " run " << run;
+        }
+    }
+}
+
+// Every pass of these scopes moves one float by the step (the start values leave room for four
+// passes either way), so the total change is a whole number of steps.
+TEST_F (SceneOperationNumbers, GateAndSwingStepsGrowWithSpice)
+{
+    struct Case { Scope scope; const char* id; float spice; double step; };
+    const std::vector<Case> cases {
+        { arpOnly,   ids::arpGate,  0.0f,  0.08 },
+        { arpOnly,   ids::arpGate,  0.1f,  0.10 },
+        { arpOnly,   ids::arpGate,  0.25f, 0.13 },
+        { swingOnly, ids::arpSwing, 0.0f,  0.06 },
+        { swingOnly, ids::arpSwing, 0.3f,  0.09 },
+        { swingOnly, ids::arpSwing, 0.5f,  0.11 },
+    };
+
+    seed (4205);
+    for (const auto& c : cases)
+    {
+        set (ids::arpRandomizeScope, c.scope);
+        set (ids::arpSpice, c.spice);
+        std::set<int> stepCounts;
+        for (int run = 0; run < 300; ++run)
+        {
+            set (c.id, 0.5f);
+            const auto before = readF (c.id);
+            mutateScene (params, store);
+            const auto steps = (readF (c.id) - before) / c.step;
+            ASSERT_NEAR (steps, std::round (steps), 0.01) << c.id << " at spice " << c.spice << " moved " << readF (c.id) - before;
+            stepCounts.insert ((int) std::round (steps));
+        }
+        EXPECT_TRUE (stepCounts.count (1) + stepCounts.count (-1) > 0) << c.id << " at spice " << c.spice << " never moved one step";
+    }
+}
+
+// At spice 0 there is one pass, and Grid, Input and Arp weigh 65, 10 and 15.
+TEST_F (SceneOperationNumbers, MutatePicksItsPartByWeight)
+{
+    set (ids::arpRandomizeScope, everything);
+    set (ids::arpSpice, 0.0f);
+    const char* inputIds[] { ids::arpChordType, ids::arpAddBass, ids::arpVoicing, ids::arpOctave };
+    const char* arpIds[] { ids::arpMode, ids::arpChordRowType, ids::arpOctaves, ids::arpGate };
+    const auto changedAny = [this] (const ParameterSnapshot& before, const char* const* list) {
+        for (int i = 0; i < 4; ++i)
+            if (! exactlyEqual (before.at (list[i]), rawParameter (params, list[i])))
+                return true;
+        return false;
+    };
+
+    seed (4206);
+    const WeightedOutcomes parts { { 65, 10, 15 }, { 7, 1, 2 } };
+    expectDrawsFollowWeights (parts, "mutate part", [&] {
+        store.live.cells = defaultGridCells();     // all Steps: a grid pass always changes a column
+        const auto cells = store.live.cells;
+        ParameterSnapshot before;
+        for (auto* list : { inputIds, arpIds })
+            for (int i = 0; i < 4; ++i)
+                before[list[i]] = rawParameter (params, list[i]);
+
+        mutateScene (params, store);
+        const auto grid = store.live.cells != cells;
+        const auto input = changedAny (before, inputIds);
+        const auto arp = changedAny (before, arpIds);
+        if (grid + input + arp != 1)
+            return -1;
+        return grid ? 0 : input ? 1 : 2;
+    });
 }
