@@ -286,12 +286,12 @@ namespace
         std::array<int, 16> codes {};
 
         static const std::array<int, 7> freshStyles { 0, 2, 3, 4, 5, 6, 7 };
-        replayStyle (codes, spice == 0.0 ? 0 : freshStyles[(size_t) r.nextInt (7)], 0, r);
+        replayStyle (codes, exactlyEqual (spice, 0.0) ? 0 : freshStyles[(size_t) r.nextInt (7)], 0, r);
         for (int b = 2; b < 16; ++b)
             if (chanceOf (0.15 * c.r)) { replayStyle (codes, r.nextInt (6), b, r); break; }
 
         static const std::vector<std::vector<int>> anchors { { 0 }, { 0, 8 }, { 0, 4, 8, 12 } };
-        if (chanceOf (spice == 0.0 ? 0.0 : 0.2 + 0.3 * c.a))
+        if (chanceOf (exactlyEqual (spice, 0.0) ? 0.0 : 0.2 + 0.3 * c.a))
         {
             for (auto i : anchors[(size_t) r.nextInt (3)])
                 if (codes[(size_t) i] != off) codes[(size_t) i] = root;
@@ -498,7 +498,7 @@ namespace
                 }
                 replayPeaks (l, steps, levels, replayTails (r));
                 for (auto& x : l)
-                    if (x == 0.0)
+                    if (exactlyEqual (x, 0.0))
                         x = 0.1 * r.nextFloat() - 0.05;
                 break;
             }
