@@ -759,3 +759,27 @@ TEST_F (SceneOperationNumbers, MutatePicksItsPartByWeight)
         return grid ? 0 : input ? 1 : 2;
     });
 }
+
+// The wide scopes move the key with chance max((spice - 0.9) * 5, 0); a move always changes
+// the root or the scale.
+TEST_F (SceneOperationNumbers, EverythingMovesTheKeyOnlyAtTheTopOfTheSpice)
+{
+    set (ids::arpRandomizeScope, everything);
+    struct Case { float spice; WeightedOutcomes keptOrMoved; };
+    const std::vector<Case> cases {
+        { 0.9f,  { { 100, 0 }, { 5 } } },
+        { 0.95f, { { 75, 25 }, { 15, 5 } } },  // 25 : 75 by a fifth either way
+        { 1.0f,  { { 50, 50 }, { 10 } } },    // a slope of 4 instead of 5 gives 40 : 60
+    };
+
+    seed (4207);
+    for (const auto& c : cases)
+    {
+        set (ids::arpSpice, c.spice);
+        expectDrawsFollowWeights (c.keptOrMoved, "key moves at spice " + std::to_string (c.spice), [&] {
+            const auto root = readI (ids::root), scale = readI (ids::scale);
+            randomizeScene (params, store);
+            return readI (ids::root) != root || readI (ids::scale) != scale ? 1 : 0;
+        });
+    }
+}
