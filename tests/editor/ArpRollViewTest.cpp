@@ -189,6 +189,22 @@ TEST_F (RollViewTest, RootOffLabelsRowsFromTheHeldChordOrC)
     roll->getFollowPitchButton().triggerClick();
     runMessageLoop();
     EXPECT_EQ (roll->getRootPitchClass(), 0);
+
+    // A held E flat (pitch class 3) names the rows while the root is off; a set root wins.
+    processor.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 51, (juce::uint8) 100), 0);
+    processor.processBlock (audio, midi);
+    ASSERT_GT (processor.getDisplayChord().count, 0);
+    roll->getFollowPitchButton().triggerClick();
+    runMessageLoop();
+    EXPECT_EQ (roll->getRootPitchClass(), 3);
+
+    setParam (ids::root, 8.0f);                    // G
+    roll->getFollowPitchButton().triggerClick();
+    runMessageLoop();
+    EXPECT_EQ (roll->getRootPitchClass(), 7);
 }
 
 //==============================================================================
@@ -215,6 +231,18 @@ namespace
             ArrangerTabFixture::TearDown();
         }
 
+        // Holds a note through the processor, so the loop the roll view renders has notes.
+        void holdNote (int note)
+        {
+            processor.prepareToPlay (48000.0, 512);
+            juce::AudioBuffer<float> audio (2, 512);
+            juce::MidiBuffer midi;
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+            processor.processBlock (audio, midi);
+            runMessageLoop (100);
+            roll->tick();
+        }
+
         void press (juce::Point<int> at) { button().mouseDown (mouseEvent (button(), at, at)); }
         void dragTo (juce::Point<int> to, juce::Point<int> from) { button().mouseDrag (mouseEvent (button(), to, from, false, true)); }
         void releaseAt (juce::Point<int> at, juce::Point<int> from) { button().mouseUp (mouseEvent (button(), at, from)); }
@@ -224,6 +252,7 @@ namespace
 
 TEST_F (DragButtonTest, ADragExportsOncePerPress)
 {
+    holdNote (60);
     const juce::Point<int> p (10, 10);
     press (p);
     dragTo (p + juce::Point<int> (4, 0), p);
@@ -231,14 +260,15 @@ TEST_F (DragButtonTest, ADragExportsOncePerPress)
     dragTo (p + juce::Point<int> (5, 0), p);
     dragTo (p + juce::Point<int> (30, 0), p);
     EXPECT_EQ (drags, 1);
-    EXPECT_TRUE (infoStartsWith ("Exported MIDI"));
+    EXPECT_TRUE (infoStartsWith ("Exported MIDI - ")) << info();     // not "(empty)": a chord is held
     releaseAt (p + juce::Point<int> (30, 0), p);
 
     press (p);
     dragTo (p + juce::Point<int> (0, 8), p);
     EXPECT_EQ (drags, 2);
-    EXPECT_EQ (exporttest::readWithMidicsv (privateExportFolder (tempRoot).getChildFile ("Zintolo.mid")).front(),
-               "0, 0, Header, 1, 2, 480");
+    const auto records = exporttest::readWithMidicsv (privateExportFolder (tempRoot).getChildFile ("Zintolo.mid"));
+    ASSERT_FALSE (records.empty());
+    EXPECT_EQ (records.front(), "0, 0, Header, 1, 2, 480");
 }
 
 TEST_F (DragButtonTest, AClickExplainsAndAShortMoveOutsideDoesNothing)
@@ -295,11 +325,17 @@ TEST_F (RollViewTest, AMarkerRevisionFromALoadRebuildsTheMarkerEditorOnTheNextTi
 TEST_F (RollViewTest, RandomizeRebuildsTheArrangementAndTheRows)
 {
     setBars (8);
+    ASSERT_EQ (markerEditor->getNumRows(), 1);     // the start marker only
+    const auto revisionBefore = store.sceneRevision.load();
     roll->getRandomizeButton().triggerClick();
     runMessageLoop (300);
     int inside = 0;
     for (const auto& m : store.markers)
         inside += (m.enabled && m.stepPos < roll->getGeometry().bars * 16) ? 1 : 0;
+    // Eight bars get a marker at least on bars 3, 5 and 7 besides the start, and new scenes.
+    EXPECT_GE (inside, 4);
+    EXPECT_EQ (store.sceneRevision.load(), revisionBefore + 1);
+    EXPECT_TRUE (infoStartsWith ("Randomized arrangement - ")) << info();
     EXPECT_EQ (markerEditor->getNumRows(), inside);
 }
 

@@ -433,11 +433,19 @@ TEST_F (ArpTabTest, HostRandomizePulseRunsExactlyOnceWithTheEditorOpen)
     tab.tick();
     EXPECT_EQ (store.live, afterFirst);
 
-    // A second pulse is a second randomize.
+    // A second pulse is a second randomize: an empty grid, which no randomize leaves (every
+    // rhythm has steps), gets filled, and the rows show it.
+    store.live.cells = GridCells {};
+    editor->getMainView().showInfo ("quiet", {});
     host.set (ids::arpRandomize, 1.0f);
     host.run();
     tab.tick();
     EXPECT_FALSE (proc.randomizeRequested.load());
+    EXPECT_LT (rawParameter (params, ids::arpRandomize), 0.5f) << "the trigger returns to off";
+    EXPECT_TRUE (info().startsWith ("Randomized")) << info();
+    EXPECT_NE (store.live.cells, GridCells {});
+    for (int c = 0; c < 16; ++c)
+        EXPECT_EQ (tab.gate (stepRow, c).getValue(), juce::jlimit (0, 8, store.live.cells[stepRow][(size_t) c]));
 }
 
 namespace

@@ -46,10 +46,25 @@ TEST_F (EditorTest, ExpandedGridSwitchesTheHeightThroughAMessage)
 
 TEST_F (EditorTest, ASizeChangeMessageForAClosedEditorDoesNothing)
 {
-    setParameter (processor->getValueTreeState(), ids::arpComplex, 1.0f);
+    // Complex rows on, with columns the compact rows could not show: an Arp tab handler that
+    // still ran after the editor closed would compact them when the rows are switched off.
+    auto& params = processor->getValueTreeState();
+    auto& store = processor->getSceneStore();
+    setParameter (params, ids::arpComplex, 1.0f);
+    pumpMessages (50);
+    store.live.cells[stepRow][3] = 1;
+    store.live.cells[rootRow][3] = 1;
+    store.live.cells[degreeRow0][5] = 2;
+    store.patternChanged = false;
+    const auto cells = store.live.cells;
+
+    setParameter (params, ids::arpComplex, 0.0f);   // queued for the editor, which now closes
     editor.reset();
     pumpMessages (50);
-    SUCCEED();
+
+    EXPECT_EQ (store.live.cells, cells);
+    EXPECT_FALSE (store.patternChanged.load());
+    EXPECT_FALSE (readBool (params, ids::arpComplex));
 }
 
 TEST_F (EditorTest, ScalesTheCanvasAndLetterboxesTheRest)

@@ -23,6 +23,21 @@ namespace
         std::unique_ptr<InlineDialog> dialog;
         std::vector<int> results;
     };
+
+    // Pixels a text block's layout reaches below its last row of ink (descent and line gap).
+    constexpr int messageInkSlack = 5;
+
+    // The lowest row of `area` (dialog coordinates) with a pixel unlike the panel's fill, which
+    // is sampled in the panel's left margin, 8 px left of the area, on the same row.
+    int lastInkRow (juce::Component& c, juce::Rectangle<int> area)
+    {
+        const auto image = c.createComponentSnapshot (area.withLeft (area.getX() - 8), true, 1.0f);
+        for (int y = image.getHeight(); --y >= 0;)
+            for (int x = 8; x < image.getWidth() - 1; ++x)   // the snapshot's last column is never opaque
+                if (image.getPixelAt (x, y) != image.getPixelAt (0, y))
+                    return area.getY() + y;
+        return -1;
+    }
 }
 
 TEST (InlineDialog, LaysOutPanelFieldsAndButtons)
@@ -55,10 +70,13 @@ TEST (InlineDialog, LaysOutPanelFieldsAndButtons)
     const auto last = fourButtons.dialog->findButton (0)->getBounds();
     EXPECT_EQ (last.getRight() - first.getX(), 350);
     EXPECT_EQ (p.getRight() - last.getRight(), 16);
-    // Message without fields: the buttons sit 20 px below the message block.
-    const int messageHeight = p.getHeight() - 46 - 20 - 44;
-    EXPECT_GE (messageHeight, 30);   // two lines at least
-    EXPECT_EQ (first.getY(), p.getY() + 46 + messageHeight + 20);
+    // Message without fields: the buttons sit 20 px below the message block. The block's end
+    // is found in the picture (its last row of ink), not from the layout under test; the
+    // last line's descent and spacing below its ink add a few pixels.
+    const auto inkBottom = lastInkRow (*fourButtons.dialog, { p.getX() + 16, p.getY() + 46, p.getWidth() - 32, first.getY() - p.getY() - 46 });
+    EXPECT_GE (inkBottom - (p.getY() + 46), 30);   // two lines at least
+    EXPECT_GE (first.getY() - inkBottom, 20);
+    EXPECT_LE (first.getY() - inkBottom, 20 + messageInkSlack);
 }
 
 TEST (InlineDialog, AnswersKeysClicksAndButtons)

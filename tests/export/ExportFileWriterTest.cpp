@@ -186,6 +186,7 @@ TEST_F (ExportFolderTest, TheDragGetsTheCompleteFileAndTheMessageTellsWhetherItH
             seenByDrag = readWithMidicsv (f);
         });
         EXPECT_EQ (drags, 1);
+        ASSERT_FALSE (seenByDrag.empty());
         EXPECT_EQ (seenByDrag.back(), "0, 0, End_of_file");
         EXPECT_EQ (message, c.expected);
     }

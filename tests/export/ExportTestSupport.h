@@ -2,6 +2,8 @@
 
 #include "engine/RenderedPattern.h"
 
+#include <gtest/gtest.h>
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
@@ -55,13 +57,16 @@ namespace zintolo::exporttest
         return p;
     }
 
-    // The records of a file as midicsv, an independent reader, prints them; empty when
-    // midicsv cannot be run.
+    // The records of a file as midicsv, an independent reader, prints them. A missing midicsv
+    // fails the test (and gives no records) rather than letting a check pass on nothing.
     inline std::vector<std::string> readWithMidicsv (const juce::File& file)
     {
         juce::ChildProcess reader;
         if (! reader.start (juce::StringArray { "midicsv", file.getFullPathName() }))
+        {
+            ADD_FAILURE() << "midicsv could not be run (is it installed and on PATH?)";
             return {};
+        }
 
         const auto text = reader.readAllProcessOutput();
         reader.waitForProcessToFinish (10000);
@@ -70,6 +75,8 @@ namespace zintolo::exporttest
         for (auto& line : juce::StringArray::fromLines (text))
             if (line.trim().isNotEmpty())
                 lines.push_back (line.trim().toStdString());
+        if (lines.empty())
+            ADD_FAILURE() << "midicsv printed nothing for " << file.getFullPathName();
         return lines;
     }
 }
