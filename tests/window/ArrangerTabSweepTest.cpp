@@ -181,7 +181,7 @@ namespace zintolo::testing
                 rightClick (roll().getDragButton());
                 auto* menu = waitForMenu();
                 ASSERT_NE (menu, nullptr) << "no menu";
-                EXPECT_EQ (menu->getParentComponent(), editor.get()) << "the menu is a window of its own";
+                EXPECT_TRUE (editor->isParentOf (menu)) << "the menu is a window of its own";
                 EXPECT_EQ (&menu->getLookAndFeel(), &editor->getZintoloLookAndFeel()) << "the menu is not themed";
                 ASSERT_TRUE (clickMenuItem (*menu, saveItem)) << menuProblem;
                 EXPECT_TRUE (pumpUntil ([&] { return asked == round + 1 && target.getSize() > 0; }, 3000))

@@ -107,7 +107,7 @@ namespace zintolo::testing
                         juce::PopupMenu::dismissAllActiveMenus();
                         continue;
                     }
-                    EXPECT_EQ (menu->getParentComponent(), editor.get()) << d.name << ": the menu is a window of its own";
+                    EXPECT_TRUE (editor->isParentOf (menu)) << d.name << ": the menu is a window of its own";
                     EXPECT_TRUE (editor->getScreenBounds().contains (menu->getScreenBounds()))
                         << d.name << ": the menu at " << menu->getScreenBounds().toString() << " leaves the window at "
                         << editor->getScreenBounds().toString();

@@ -230,15 +230,29 @@ namespace zintolo::testing
         bool waitForNoDialog() { return pumpUntil ([&] { return openDialogs().empty(); }, 3000); }
 
         //==============================================================================
-        // Popup menus: the windows JUCE names "menu", whether they sit inside the editor or on
-        // the desktop as windows of their own.
+        // Popup menus: the windows JUCE names "menu", whether they sit somewhere inside the
+        // editor (the scaled view hosts them) or on the desktop as windows of their own.
+        static void collectMenus (juce::Component& parent, std::vector<juce::Component*>& menus)
+        {
+            for (auto* child : parent.getChildren())
+            {
+                if (child->getName() == "menu")
+                {
+                    if (child->isVisible())
+                        menus.push_back (child);
+                }
+                else
+                {
+                    collectMenus (*child, menus);
+                }
+            }
+        }
+
         std::vector<juce::Component*> openMenus() const
         {
             std::vector<juce::Component*> menus;
             if (editor != nullptr)
-                for (auto* child : editor->getChildren())
-                    if (child->getName() == "menu" && child->isVisible())
-                        menus.push_back (child);
+                collectMenus (*editor, menus);
 
             auto& desktop = juce::Desktop::getInstance();
             for (int i = 0; i < desktop.getNumComponents(); ++i)
@@ -284,14 +298,23 @@ namespace zintolo::testing
         }
 
         // A row is visible when the menu and its window show all of it, clear of the strips at
-        // the top and bottom that scroll a long menu while the pointer rests on them.
+        // the top and bottom that scroll a long menu while the pointer rests on them. A strip is
+        // there only while rows lie beyond it: scrolled to its end, a menu shows its last row in
+        // full.
         static bool itemVisible (juce::Component& menu, juce::Component& item)
         {
             constexpr int scrollStrip = 26;
-            bool scrolls = false;
+            bool rowsAbove = false, rowsBelow = false;
             for (auto* other : menuItems (menu))
-                scrolls = scrolls || ! menu.getLocalBounds().contains (other->getBounds());
-            const auto shown = scrolls ? menu.getLocalBounds().reduced (0, scrollStrip) : menu.getLocalBounds();
+            {
+                rowsAbove = rowsAbove || other->getY() < 0;
+                rowsBelow = rowsBelow || other->getBottom() > menu.getHeight();
+            }
+            auto shown = menu.getLocalBounds();
+            if (rowsAbove)
+                shown.removeFromTop (scrollStrip);
+            if (rowsBelow)
+                shown.removeFromBottom (scrollStrip);
             const auto* window = menu.getTopLevelComponent();   // a menu inside the editor is clipped by it
             return item.isVisible() && shown.contains (item.getBounds())
                 && window->getScreenBounds().contains (item.getScreenBounds());
