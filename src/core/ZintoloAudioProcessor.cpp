@@ -976,9 +976,12 @@ void ZintoloAudioProcessor::timerCallback()
     carryOutUnclaimedTriggers();
 
     const auto now = juce::Time::getMillisecondCounter();
-    if (historyStale.exchange (false))
-        history.clear();
-    history.tick (now);
+    if (const juce::SpinLock::ScopedTryLockType loading (stateLoadLock); loading.isLocked())
+    {
+        if (historyStale.exchange (false))
+            history.clear();
+        history.tick (now);
+    }
 
     if (session != nullptr && (juce::int32) (now - nextSessionCheckMs) >= 0)
     {
@@ -1185,6 +1188,8 @@ void ZintoloAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (runsStandalone && ! editorWasOpened)
         return;
 
+    // A host may load from any thread while the message thread's timer reads the same bank.
+    const juce::SpinLock::ScopedLockType loading (stateLoadLock);
     const bool restored = zintolo::restoreHostState (data, sizeInBytes, parameters, sceneStore);
     if (runsStandalone && ! restored)
     {

@@ -248,6 +248,10 @@ private:
     juce::uint32 nextSessionCheckMs = 0;
     bool editorWasOpened = false;
     std::atomic<bool> historyStale { false };   // a state load off the message thread
+    // Held by a host's state load while it rewrites the scenes and markers; the history's
+    // timer copies them only when it gets this at once, so it never reads a half-written bank
+    // and never waits. The audio thread never takes it.
+    juce::SpinLock stateLoadLock;
 
     zintolo::TransportState transport;
     double expectedPosition = 0.0;       // where the next block starts if the host plays on

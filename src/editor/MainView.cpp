@@ -58,6 +58,8 @@ namespace zintolo
         nowPlayingLabel.setFont (boldEditorFont (15.0f));
         nowPlayingLabel.setJustificationType (juce::Justification::centredLeft);
         nowPlayingLabel.setTitle ("Now playing");
+        // A big chord ends in an ellipsis rather than wrapping into two squeezed lines.
+        nowPlayingLabel.getProperties().set (ZintoloLookAndFeel::singleLineProperty, true);
         addAndMakeVisible (nowPlayingLabel);
 
         setUpRootAndScale();
@@ -73,8 +75,8 @@ namespace zintolo
         addAndMakeVisible (infoLabel);
 
         setUpPlayButton();
-        setUpUndoButtons();
         setUpTabs();
+        setUpUndoButtons();   // after the tabs: the buttons sit on the tab bar's free right end
 
         startTimer (20);
         ready = true;
@@ -209,6 +211,17 @@ namespace zintolo
         infoLabel.setBounds (footer.getX() + 16, footer.getY() + 8, juce::jmax (0, footer.getWidth() - 32), footerHeight - 16);
 
         tabs.setBounds (r);
+        layOutUndoButtons (r.removeFromTop (tabBarDepth));
+    }
+
+    // The header is full (the now-playing line needs its width), and the tab bar holds only
+    // three short tabs: undo and redo take its right end, lined up with the header's Save.
+    void MainView::layOutUndoButtons (juce::Rectangle<int> tabBar)
+    {
+        constexpr int buttonWidth = 28, gap = 2;
+        const auto y = tabBar.getCentreY() - controlHeight / 2;
+        redoButton.setBounds (tabBar.getRight() - rowInset - buttonWidth, y, buttonWidth, controlHeight);
+        undoButton.setBounds (redoButton.getX() - gap - buttonWidth, y, buttonWidth, controlHeight);
     }
 
     void MainView::layOutHeader (juce::Rectangle<int> header)
@@ -232,8 +245,7 @@ namespace zintolo
         const Item fromRight[] = {
             { &saveButton, 48, 4, true }, { &nextButton, 22, 3, true }, { &presetCombo, 136, 3, true },
             { &previousButton, 22, 4, true }, { &presetsLabel, 52, 4, false }, { &scaleCombo, 90, 4, true },
-            { &scaleLabel, 40, 4, false }, { &rootCombo, 48, 4, true }, { &rootLabel, 36, 6, false },
-            { &redoButton, 28, 2, true }, { &undoButton, 28, 6, true }
+            { &scaleLabel, 40, 4, false }, { &rootCombo, 48, 4, true }, { &rootLabel, 36, 0, false }
         };
 
         for (const auto& item : fromRight)

@@ -95,6 +95,7 @@ namespace zintolo
         void updateUndoButtons();
         void setUpTabs();
         void layOutHeader (juce::Rectangle<int> header);
+        void layOutUndoButtons (juce::Rectangle<int> tabBar);
         void playSwitched();
         void presetChosen();
         void selectPresetId (int id, juce::NotificationType);

@@ -1,6 +1,7 @@
 #include "editor/EditorFixture.h"
 
 #include "model/ParameterIds.h"
+#include "editor/EditorFont.h"
 #include "editor/Theme.h"
 
 using namespace zintolo;
@@ -141,6 +142,33 @@ TEST_F (EditorTest, StandalonePlayButtonStartsAndStops)
     pumpMessages (20);
     EXPECT_FALSE (processor->isStandalonePlaying());
     EXPECT_EQ (view().getPlayButton().getButtonText(), "Play");
+}
+
+// The standalone header is the tightest: a triad must read in full on one line beside Play
+// (longer chords end in an ellipsis), and undo and redo, moved onto the tab bar's free end,
+// must cover no tab and no page.
+TEST_F (EditorTest, TheStandaloneHeaderShowsAFourNoteChordAndTheHistoryButtonsClearTheTabs)
+{
+    open (true);
+    auto& label = view().getNowPlayingLabel();
+    const auto chord = juce::String ("Playing: C#4 D#4 G#4");
+    const auto textArea = label.getBorderSize().subtractedFrom (label.getLocalBounds());
+    EXPECT_GE ((float) textArea.getWidth(), zintolo::textWidth (label.getFont(), chord))
+        << "the now-playing line has " << textArea.getWidth() << " px for its text";
+
+    const auto undo = view().getUndoButton().getBounds();
+    const auto redo = view().getRedoButton().getBounds();
+    EXPECT_FALSE (undo.intersects (redo));
+    auto* page = view().getTabs().getCurrentContentComponent();
+    ASSERT_NE (page, nullptr);
+    for (auto* button : std::initializer_list<juce::Button*> { &view().getUndoButton(), &view().getRedoButton() })
+        EXPECT_FALSE (view().getLocalArea (page, page->getLocalBounds()).intersects (button->getBounds()))
+            << button->getTitle() << " covers the tab's page";
+    auto& bar = view().getTabs().getTabbedButtonBar();
+    for (int i = 0; i < bar.getNumTabs(); ++i)
+        for (auto* button : std::initializer_list<juce::Button*> { &view().getUndoButton(), &view().getRedoButton() })
+            EXPECT_FALSE (view().getLocalArea (&bar, bar.getTabButton (i)->getBounds()).intersects (button->getBounds()))
+                << button->getTitle() << " covers the tab " << bar.getTabButton (i)->getButtonText();
 }
 
 TEST_F (EditorTest, EveryControlHasAnAccessibleTitle)

@@ -60,10 +60,17 @@ namespace zintolo::testing
             editor->toFront (true);
             ASSERT_TRUE (pumpUntil ([this] { return editor->isShowing() && editor->getPeer() != nullptr; }))
                 << "the window never showed";
-            // Keys only reach a window that has the keyboard focus, as on a desktop.
-            ASSERT_TRUE (pumpUntil ([this] { editor->toFront (true); return editor->getPeer()->isFocused(); }, 3000))
-                << "the window never got the keyboard focus";
-            pump (50);
+            // Keys only reach a window that has the keyboard focus, as on a desktop. The focus is
+            // asked for once and then awaited: every request brings the window a focus event of
+            // its own, and one arriving late would hand the keys back to the window itself, away
+            // from a dialog's field the test has just opened.
+            const auto focused = [this] { return editor->getPeer()->isFocused(); };
+            if (! pumpUntil (focused, 1500))
+            {
+                editor->toFront (true);
+                ASSERT_TRUE (pumpUntil (focused, 1500)) << "the window never got the keyboard focus";
+            }
+            pump (100);
         }
 
         void close()
