@@ -55,6 +55,15 @@ namespace zintolo::testing
                     << name << ": its text \"" << field->getText() << "\" is not all selected";
             }
 
+            // A closed dialog hands the keyboard focus back to the window: left with nobody, keys
+            // go to the standalone app's frame and Ctrl+Z does nothing until the user clicks.
+            void expectFocusBackInWindow (const char* name, const char* how)
+            {
+                auto* focused = juce::Component::getCurrentlyFocusedComponent();
+                EXPECT_TRUE (focused != nullptr && (focused == editor.get() || editor->isParentOf (focused)))
+                    << name << ": after " << how << " nothing in the window has the keyboard focus";
+            }
+
             InlineDialog* openCase (const DialogCase& c)
             {
                 c.open();
@@ -73,6 +82,7 @@ namespace zintolo::testing
                     type (c.typed[(size_t) round]);
                     pressReturn();
                     EXPECT_TRUE (waitForNoDialog()) << c.name << ": Return left the dialog open";
+                    expectFocusBackInWindow (c.name, "Return");
                     EXPECT_TRUE (pumpUntil ([&] { return c.state() == c.afterReturn (round); }, 3000))
                         << c.name << ": after Return the state is " << c.state() << ", not " << c.afterReturn (round);
 
@@ -82,6 +92,7 @@ namespace zintolo::testing
                     type ("99");
                     pressEscape();
                     EXPECT_TRUE (waitForNoDialog()) << c.name << ": Escape left the dialog open";
+                    expectFocusBackInWindow (c.name, "Escape");
                     pump (30);
                     EXPECT_EQ (c.state(), before) << c.name << ": Escape changed the state";
                 }
