@@ -156,8 +156,27 @@ zintolo::InlineDialog* ZintoloAudioProcessorEditor::openDialog (const juce::Stri
 
 void ZintoloAudioProcessorEditor::closeDialog (zintolo::InlineDialog* dialog)
 {
-    // Deleting a component also takes it out of its parent.
+    if (dialog == nullptr)
+        return;
+
+    // Deleting a component also takes it out of its parent, but leaves the keyboard focus
+    // with nobody: inside the standalone app's window the keys would then go to the window's
+    // frame, and Ctrl+Z would do nothing until the user clicks into the editor. The focus goes
+    // back to the dialog still open on top, else to the editor.
+    juce::Component::SafePointer<juce::Component> owner (dialog->getParentComponent());
     delete dialog;
+
+    if (owner == nullptr || ! owner->isShowing() || juce::Component::getCurrentlyFocusedComponent() != nullptr)
+        return;
+
+    for (int i = owner->getNumChildComponents(); --i >= 0;)
+        if (auto* below = dynamic_cast<zintolo::InlineDialog*> (owner->getChildComponent (i)))
+        {
+            below->grabKeyboardFocus();
+            return;
+        }
+
+    owner->grabKeyboardFocus();
 }
 
 //==============================================================================

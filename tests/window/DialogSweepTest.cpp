@@ -16,6 +16,7 @@ namespace zintolo::testing
             std::array<const char*, 2> typed;                // typed before Return, per round
             std::function<juce::String()> state;
             std::function<juce::String (int round)> afterReturn;
+            bool undoable = true;                            // Return's change is one undo step
         };
 
         class DialogSweep : public ControlSweep
@@ -55,6 +56,15 @@ namespace zintolo::testing
                     << name << ": its text \"" << field->getText() << "\" is not all selected";
             }
 
+            // A closed dialog hands the keyboard focus back to the window: left with nobody, keys
+            // go to the standalone app's frame and Ctrl+Z does nothing until the user clicks.
+            void expectFocusBackInWindow (const char* name, const char* how)
+            {
+                auto* focused = juce::Component::getCurrentlyFocusedComponent();
+                EXPECT_TRUE (focused != nullptr && (focused == editor.get() || editor->isParentOf (focused)))
+                    << name << ": after " << how << " nothing in the window has the keyboard focus";
+            }
+
             InlineDialog* openCase (const DialogCase& c)
             {
                 c.open();
@@ -67,14 +77,30 @@ namespace zintolo::testing
                 for (int round = 0; round < 2; ++round)
                 {
                     SCOPED_TRACE (rounds[round]);
+                    const auto beforeOpen = c.state();
                     auto* dialog = openCase (c);
                     ASSERT_NE (dialog, nullptr) << c.name << ": the dialog did not open";
                     expectFieldReadyForTyping (*dialog, c.name);
+                    // A user reads the dialog before typing: the press that opened it has settled
+                    // into a step of its own by then, and Return's change cannot join it.
+                    ASSERT_TRUE (pumpUntil ([&] { return ! processor->getEditHistory().hasSettlingEdit(); }, 3000));
                     type (c.typed[(size_t) round]);
                     pressReturn();
                     EXPECT_TRUE (waitForNoDialog()) << c.name << ": Return left the dialog open";
+                    expectFocusBackInWindow (c.name, "Return");
                     EXPECT_TRUE (pumpUntil ([&] { return c.state() == c.afterReturn (round); }, 3000))
                         << c.name << ": after Return the state is " << c.state() << ", not " << c.afterReturn (round);
+
+                    // Ctrl+Z takes back what Return did, as one step.
+                    if (c.undoable)
+                    {
+                        press (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 'z'));
+                        EXPECT_TRUE (pumpUntil ([&] { return c.state() == beforeOpen; }, 3000))
+                            << c.name << ": after Ctrl+Z the state is " << c.state() << ", not " << beforeOpen;
+                        // Ctrl+Y puts it back; the Escape round below starts from whatever is there.
+                        press (juce::KeyPress ('y', juce::ModifierKeys::commandModifier, 'y'));
+                        pumpUntil ([&] { return c.state() == c.afterReturn (round); }, 3000);
+                    }
 
                     const auto before = c.state();
                     dialog = openCase (c);
@@ -82,6 +108,7 @@ namespace zintolo::testing
                     type ("99");
                     pressEscape();
                     EXPECT_TRUE (waitForNoDialog()) << c.name << ": Escape left the dialog open";
+                    expectFocusBackInWindow (c.name, "Escape");
                     pump (30);
                     EXPECT_EQ (c.state(), before) << c.name << ": Escape changed the state";
                 }
@@ -109,7 +136,8 @@ namespace zintolo::testing
                   [this] { click (view().getSaveButton()); },
                   { "Sweep One", "Sweep Two" },
                   [this] { return userPresetNames() + " / " + view().getPresetCombo().getText(); },
-                  [] (int round) { return juce::String (round == 0 ? "Sweep One / Sweep One" : "Sweep One|Sweep Two / Sweep Two"); } },
+                  [] (int round) { return juce::String (round == 0 ? "Sweep One / Sweep One" : "Sweep One|Sweep Two / Sweep Two"); },
+                  false },
             };
 
             for (const auto& c : cases)

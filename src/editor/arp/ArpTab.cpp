@@ -770,8 +770,17 @@ namespace zintolo
                 if (auto* parameter = params.getParameter (ids::arpFreeHz))
                 {
                     const auto hz = arpvalues::parseFreeRate (d->getTextValue ("hz"), parameter->getNormalisableRange());
+                    // One gesture for both values: a host records them as one change, and the
+                    // edit history as one undo step even when Return comes long after the pick.
+                    auto* rate = params.getParameter (ids::arpRate);
+                    parameter->beginChangeGesture();
+                    if (rate != nullptr)
+                        rate->beginChangeGesture();
                     setParameter (params, ids::arpFreeHz, hz);
                     setParameter (params, ids::arpRate, (float) choices::freeRateIndex);
+                    if (rate != nullptr)
+                        rate->endChangeGesture();
+                    parameter->endChangeGesture();
                     safe->post ({ "Rate: " + juce::String (hz, 1) + " Hz", "arprate.free" });
                 }
             }
