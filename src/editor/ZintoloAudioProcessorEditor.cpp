@@ -193,12 +193,14 @@ void ZintoloAudioProcessorEditor::setExpandedGrid (bool expanded)
 void ZintoloAudioProcessorEditor::undoLastEdit()
 {
     const auto name = zintoloProcessor.getEditHistory().undo();
+    view.presetStepApplied (name, true);
     view.showInfoAfterQuietWindow (name.isEmpty() ? juce::String ("Nothing to undo") : "Undo: " + name, {});
 }
 
 void ZintoloAudioProcessorEditor::redoLastEdit()
 {
     const auto name = zintoloProcessor.getEditHistory().redo();
+    view.presetStepApplied (name, false);
     view.showInfoAfterQuietWindow (name.isEmpty() ? juce::String ("Nothing to redo") : "Redo: " + name, {});
 }
 
