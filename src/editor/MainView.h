@@ -9,6 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <vector>
 
 class ZintoloAudioProcessor;
 class ZintoloAudioProcessorEditor;
@@ -51,6 +52,9 @@ namespace zintolo
         void openSaveDialog();
         void selectPreviousPreset();
         void selectNextPreset();
+        // Undo or redo has put back the state before or after a step named stepName; when the
+        // step was a preset load, the preset bar names again the preset that state came from.
+        void presetStepApplied (const juce::String& stepName, bool undone);
 
         // The timer's steps, for the 20 ms tick and for tests.
         void expireInfo (juce::int64 nowMs);
@@ -103,6 +107,7 @@ namespace zintolo
         void confirmDelete (const juce::String& currentId, const juce::String& currentName, int index);
         void reportFailedWrite (const juce::Result& writeResult, const juce::String& presetName);
         int comboIdForPresetId (const juce::String& presetId) const;
+        void showPresetWithoutLoading (const juce::String& presetId);
 
         ZintoloAudioProcessor& processor;
         ZintoloAudioProcessorEditor& editor;
@@ -126,6 +131,12 @@ namespace zintolo
         HistoryArrowButton redoButton { "Redo", HistoryArrowButton::Direction::forward };
         const bool withPlayButton;
         bool ready = false;
+
+        // The preset the bar shows (its library id, empty for none), and for the preset loads
+        // of the undo history the preset shown before each (for undo) and the one each loaded
+        // (for redo), newest last.
+        juce::String shownPresetId;
+        std::vector<juce::String> presetsBeforeLoads, presetsOfUndoneLoads;
 
         ArpTab arpTab;
         ArrangerTab arrangerTab;

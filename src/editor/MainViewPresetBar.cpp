@@ -98,8 +98,46 @@ namespace zintolo
     {
         const int index = presetCombo.getSelectedId() - 1;
         const auto& presets = presetLibrary.getPresets();
-        const bool user = index >= 0 && index < (int) presets.size() && ! presets[(size_t) index].factory;
+        const bool valid = index >= 0 && index < (int) presets.size();
+        const bool user = valid && ! presets[(size_t) index].factory;
         saveButton.setButtonText (user ? "Edit" : "Save");
+        shownPresetId = valid ? presets[(size_t) index].id : juce::String();
+    }
+
+    void MainView::showPresetWithoutLoading (const juce::String& presetId)
+    {
+        presetCombo.setSelectedId (comboIdForPresetId (presetId), juce::dontSendNotification);
+        updateSaveButton();
+    }
+
+    void MainView::presetStepApplied (const juce::String& stepName, bool undone)
+    {
+        if (! stepName.startsWith ("Preset \""))
+            return;
+
+        auto& from = undone ? presetsBeforeLoads : presetsOfUndoneLoads;
+        auto& to = undone ? presetsOfUndoneLoads : presetsBeforeLoads;
+        juce::String presetId;
+        if (! from.empty())
+        {
+            presetId = from.back();
+            from.pop_back();
+        }
+        else if (! undone)
+        {
+            // Loaded before this window opened: the step's name says which preset it was.
+            const auto name = stepName.fromFirstOccurrenceOf ("\"", false, false).upToLastOccurrenceOf ("\"", false, false);
+            for (const auto& preset : presetLibrary.getPresets())
+                if (preset.name == name)
+                {
+                    presetId = preset.id;
+                    break;
+                }
+        }
+        // Undoing a load from before this window opened: which preset was shown is not known,
+        // so none is named rather than a wrong one that Edit would overwrite.
+        to.push_back (shownPresetId);
+        showPresetWithoutLoading (presetId);
     }
 
     void MainView::selectPreviousPreset()
@@ -136,6 +174,7 @@ namespace zintolo
 
     void MainView::presetChosen()
     {
+        const auto shownBefore = shownPresetId;
         updateSaveButton();
         if (! ready)
             return;
@@ -143,6 +182,8 @@ namespace zintolo
         const int id = presetCombo.getSelectedId();
         if (id > 0 && presetLibrary.loadPresetByIndex (id - 1))
         {
+            presetsBeforeLoads.push_back (shownBefore);
+            presetsOfUndoneLoads.clear();
             const auto name = quoted (presetLibrary.getPresets()[(size_t) id - 1].name);
             processor.getEditHistory().nameEdit ("Preset " + name);
             showInfoAfterQuietWindow ("Preset loaded: " + name, {});

@@ -25,6 +25,7 @@ ZintoloAudioProcessorEditor::ZintoloAudioProcessorEditor (ZintoloAudioProcessor&
     addAndMakeVisible (view);
 
     setResizable (true, true);
+    addMouseListener (&resizeCornerWatcher, true);
 
     auto& state = zintoloProcessor.getValueTreeState();
     if (auto* complex = state.getRawParameterValue (zintolo::ids::arpComplex))
@@ -42,6 +43,7 @@ ZintoloAudioProcessorEditor::ZintoloAudioProcessorEditor (ZintoloAudioProcessor&
 
 ZintoloAudioProcessorEditor::~ZintoloAudioProcessorEditor()
 {
+    removeMouseListener (&resizeCornerWatcher);
     removeKeyListener (&gestureTracker);
     gestureTracker.release();
     zintoloProcessor.getValueTreeState().removeParameterListener (zintolo::ids::arpComplex, this);
@@ -54,7 +56,7 @@ ZintoloAudioProcessorEditor::~ZintoloAudioProcessorEditor()
     setLookAndFeel (nullptr);
 }
 
-void ZintoloAudioProcessorEditor::setSizeLimits()
+void ZintoloAudioProcessorEditor::setSizeLimits (bool cornerLimitsOnly)
 {
     if (auto* sizeConstrainer = getConstrainer())
         sizeConstrainer->setFixedAspectRatio ((double) designWidth / (double) baseHeight);
@@ -74,15 +76,52 @@ void ZintoloAudioProcessorEditor::setSizeLimits()
         if (auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (outer))
             usableArea = display->userArea;
         frame = { juce::jmax (0, outer.getWidth() - getWidth()), juce::jmax (0, outer.getHeight() - getHeight()) };
+
+        // The corner grows the window right and down only: what it can use is the display
+        // from the window's top-left corner on.
+        if (resizingFromCorner && ! usableArea.isEmpty())
+            usableArea = juce::Rectangle<int>::leftTopRightBottom (juce::jmax (usableArea.getX(), outer.getX()),
+                                                                   juce::jmax (usableArea.getY(), outer.getY()),
+                                                                   usableArea.getRight(), usableArea.getBottom());
     }
 
-    const auto limits = zintolo::editorSizeLimits (designWidth, baseHeight, usableArea, frame);
+    auto limits = zintolo::editorSizeLimits (designWidth, baseHeight, usableArea, frame);
+    if (resizingFromCorner)
+    {
+        // A window already reaching past the display is not shrunk by the press itself.
+        limits.maxWidth = juce::jmax (limits.maxWidth, juce::jmin (getWidth(), designWidth * 2));
+        limits.maxHeight = juce::jmax (limits.maxHeight, juce::jmin (getHeight(), baseHeight * 2));
+    }
     if (limits.minWidth == lastLimits.minWidth && limits.minHeight == lastLimits.minHeight
         && limits.maxWidth == lastLimits.maxWidth && limits.maxHeight == lastLimits.maxHeight)
         return;
 
     lastLimits = limits;
+    // Around a press of the corner its own constrainer takes the limits: setResizeLimits would
+    // replace the corner component that is being pressed.
+    if (cornerLimitsOnly)
+        if (auto* sizeConstrainer = getConstrainer())
+        {
+            sizeConstrainer->setSizeLimits (limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
+            return;
+        }
     setResizeLimits (limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
+}
+
+void ZintoloAudioProcessorEditor::ResizeCornerWatcher::mouseDown (const juce::MouseEvent& e)
+{
+    if (dynamic_cast<juce::ResizableCornerComponent*> (e.eventComponent) == nullptr)
+        return;
+    editor.resizingFromCorner = true;
+    editor.setSizeLimits (true);
+}
+
+void ZintoloAudioProcessorEditor::ResizeCornerWatcher::mouseUp (const juce::MouseEvent&)
+{
+    if (! editor.resizingFromCorner)
+        return;
+    editor.resizingFromCorner = false;
+    editor.setSizeLimits (true);
 }
 
 void ZintoloAudioProcessorEditor::parentHierarchyChanged()
@@ -212,12 +251,14 @@ void ZintoloAudioProcessorEditor::setExpandedGrid (bool expanded)
 void ZintoloAudioProcessorEditor::undoLastEdit()
 {
     const auto name = zintoloProcessor.getEditHistory().undo();
+    view.presetStepApplied (name, true);
     view.showInfoAfterQuietWindow (name.isEmpty() ? juce::String ("Nothing to undo") : "Undo: " + name, {});
 }
 
 void ZintoloAudioProcessorEditor::redoLastEdit()
 {
     const auto name = zintoloProcessor.getEditHistory().redo();
+    view.presetStepApplied (name, false);
     view.showInfoAfterQuietWindow (name.isEmpty() ? juce::String ("Nothing to redo") : "Redo: " + name, {});
 }
 

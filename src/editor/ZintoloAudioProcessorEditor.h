@@ -61,12 +61,24 @@ public:
 
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
-    void setSizeLimits();
+    void setSizeLimits (bool cornerLimitsOnly = false);
     void selectThemeFromParameter();
 
     ZintoloAudioProcessor& zintoloProcessor;   // the base class holds it only as a plain AudioProcessor
     int baseHeight = compactHeight;
     zintolo::EditorSizeLimits lastLimits;
+
+    // While the resize corner is held, the largest size also keeps the window's right and
+    // bottom edges on the display from where the window stands, so the corner stays in reach.
+    struct ResizeCornerWatcher : juce::MouseListener
+    {
+        explicit ResizeCornerWatcher (ZintoloAudioProcessorEditor& e) : editor (e) {}
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+        ZintoloAudioProcessorEditor& editor;
+    };
+    ResizeCornerWatcher resizeCornerWatcher { *this };
+    bool resizingFromCorner = false;
     zintolo::ZintoloLookAndFeel lookAndFeel;
     zintolo::MainView view;
     zintolo::EditGestureTracker gestureTracker;

@@ -3,6 +3,8 @@
 
 #include "presets/PresetLibrary.h"
 
+#include <functional>
+
 using namespace zintolo;
 using namespace zintolo::testing;
 
@@ -221,4 +223,47 @@ TEST_F (PresetBarTest, DeletingLoadsTheEntryItShowsEvenWhenItsNameIsTheDeletedOn
             library().deletePreset (library().getPresets().back().id);
         view().refreshPresetMenu();
     }
+}
+
+TEST_F (PresetBarTest, UndoAndRedoOfAPresetLoadShowThePresetWhoseStateIsBack)
+{
+    // Were the bar to keep naming the preset undone away from, its Edit -> Overwrite would
+    // write another preset's state into it.
+    auto& history = processor->getEditHistory();
+    const auto gate = [this] { return readFloat (processor->getValueTreeState(), ids::arpGate); };
+    setParameter (processor->getValueTreeState(), ids::arpGate, 0.2f);
+    const auto mine = saveAs ("Mine");
+
+    struct Case { const char* what; std::function<void()> load; };
+    const Case cases[] = {
+        { "next", [this] { view().selectNextPreset(); } },
+        { "previous", [this] { view().selectPreviousPreset(); } },
+        { "picked from the list", [this] { combo().setSelectedId (3, juce::sendNotificationSync); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        history.recordEdit ("Preset", [&] { combo().setSelectedId (comboIdOf (mine), juce::sendNotificationSync); });
+        ASSERT_NEAR (gate(), 0.2f, 1.0e-4) << c.what;
+        history.recordEdit ("Preset", c.load);
+        const auto loaded = selectedName();
+        ASSERT_NE (loaded, "Mine") << c.what;
+        const auto loadedGate = gate();
+
+        editor->undoLastEdit();
+        EXPECT_NEAR (gate(), 0.2f, 1.0e-4) << c.what;
+        EXPECT_EQ (selectedName(), "Mine") << c.what;
+        EXPECT_EQ (view().getSaveButton().getButtonText(), "Edit") << c.what;
+
+        editor->redoLastEdit();
+        EXPECT_NEAR (gate(), loadedGate, 1.0e-4) << c.what;
+        EXPECT_EQ (selectedName(), loaded) << c.what;
+        EXPECT_EQ (view().getSaveButton().getButtonText(), "Save") << c.what;
+    }
+
+    // Undone back past every load: the preset saved before them, whose state is back.
+    while (history.canUndo())
+        editor->undoLastEdit();
+    EXPECT_NEAR (gate(), 0.2f, 1.0e-4);
+    EXPECT_EQ (selectedName(), "Mine");
 }
