@@ -113,6 +113,9 @@ namespace zintolo::testing
             const auto lopsided = [this] { writeLopsidedPattern(); };
             const auto everything = [this]
             {
+                // A confirmation still on its way from the last click must not land after the
+                // info is cleared, or the next click's identical message would change nothing.
+                pump (MainView::confirmationDelayMs + 50);
                 clearInfo();
                 setParameter (parameters(), ids::arpRandomizeScope, 0.0f);
                 setParameter (parameters(), ids::arpSpice, 0.6f);

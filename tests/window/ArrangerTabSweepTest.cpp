@@ -90,6 +90,9 @@ namespace zintolo::testing
             const auto arrangerOn = [this] { setParameter (parameters(), ids::arpArrangerEnabled, 1.0f); };
             const auto withSpice = [this]
             {
+                // A confirmation still on its way from the last click must not land after the
+                // info is cleared, or the next click's identical message would change nothing.
+                pump (MainView::confirmationDelayMs + 50);
                 clearInfo();
                 setParameter (parameters(), ids::arpArrangerEnabled, 1.0f);
                 setParameter (parameters(), ids::arpSpice, 0.6f);
