@@ -41,3 +41,19 @@ fail() {
 export ZINTOLO_USER_DATA_DIR="$work/user"
 export HOME="$work/home"
 mkdir -p "$ZINTOLO_USER_DATA_DIR" "$HOME"
+
+# Starts the app ($app, its output appended to $work/app.log) and waits for its window: sets
+# app_pid, window and the window's X, Y, WIDTH and HEIGHT.
+launch_app() {
+    "$app" >>"$work/app.log" 2>&1 &
+    app_pid=$!
+    window=""
+    for _ in $(seq 1 100); do
+        window=$(xdotool search --onlyvisible --pid "$app_pid" --name 'Zintolo' 2>/dev/null | head -n 1 || true)
+        [[ -n "$window" ]] && break
+        kill -0 "$app_pid" 2>/dev/null || fail "the app exited at start: $(cat "$work/app.log")"
+        sleep 0.1
+    done
+    [[ -n "$window" ]] || fail "no Zintolo window appeared"
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+}

@@ -16,19 +16,7 @@ source "$(dirname "$0")/gui_common.sh"
 "$shots" --e2e-reference "$work/ref" >/dev/null
 read -r _ editor_w editor_h < <(grep '^window ' "$work/ref/regions.txt")
 
-"$app" >"$work/app.log" 2>&1 &
-app_pid=$!
-
-window=""
-for _ in $(seq 1 100); do
-    window=$(xdotool search --onlyvisible --pid "$app_pid" --name 'Zintolo' 2>/dev/null | head -n 1 || true)
-    [[ -n "$window" ]] && break
-    kill -0 "$app_pid" 2>/dev/null || fail "the app exited at start: $(cat "$work/app.log")"
-    sleep 0.1
-done
-[[ -n "$window" ]] || fail "no Zintolo window appeared"
-
-eval "$(xdotool getwindowgeometry --shell "$window")"
+launch_app
 # The editor fills the window inside its frame, below the title bar; the frame is as wide at
 # the bottom as at the sides.
 border=$(((WIDTH - editor_w) / 2))

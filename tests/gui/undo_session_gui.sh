@@ -27,17 +27,7 @@ read -r _ editor_w editor_h < <(grep '^window ' "$work/regions.txt")
 
 start_app() {
     rm -f "$report"
-    "$app" >>"$work/app.log" 2>&1 &
-    app_pid=$!
-    window=""
-    for _ in $(seq 1 100); do
-        window=$(xdotool search --onlyvisible --pid "$app_pid" --name 'Zintolo' 2>/dev/null | head -n 1 || true)
-        [[ -n "$window" ]] && break
-        kill -0 "$app_pid" 2>/dev/null || fail "the app exited at start: $(cat "$work/app.log")"
-        sleep 0.1
-    done
-    [[ -n "$window" ]] || fail "no Zintolo window appeared"
-    eval "$(xdotool getwindowgeometry --shell "$window")"
+    launch_app
     editor_x=$((X + (WIDTH - editor_w) / 2))
     editor_y=$((Y + HEIGHT - editor_h))
     sleep 1.5
