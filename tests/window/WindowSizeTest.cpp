@@ -45,7 +45,10 @@ namespace zintolo::testing
             const auto usable = display->userArea;
             const auto openingSize = editor->getLocalBounds();
 
-            for (const auto topLeft : { juce::Point<int> (40, 40), juce::Point<int> (usable.getX() + 500, usable.getY() + 300) })
+            // Near the top left, and low and right with a little room to grow, on any screen.
+            const juce::Point<int> lowRight (juce::jmax (usable.getX(), usable.getRight() - openingSize.getWidth() - 100),
+                                             juce::jmax (usable.getY(), usable.getBottom() - openingSize.getHeight() - 100));
+            for (const auto topLeft : { juce::Point<int> (40, 40), lowRight })
             {
                 editor->setBounds (openingSize.withPosition (topLeft));
                 ASSERT_TRUE (pumpUntil ([&] { return editor->getScreenPosition() == topLeft; }));
