@@ -4,6 +4,8 @@
 #include "core/ZintoloAudioProcessor.h"
 #include "editor/MainView.h"
 #include "editor/ZintoloAudioProcessorEditor.h"
+#include "editor/Theme.h"
+#include "model/ParameterIds.h"
 #include "editor/widgets/InlineDialog.h"
 #include "presets/PresetTestRig.h"
 
@@ -52,7 +54,20 @@ namespace zintolo::testing
     {
     protected:
         void SetUp() override { open (false); }
-        void TearDown() override { close(); }
+        // Tests that switch the theme leave the process-wide one as the others expect it.
+        void TearDown() override
+        {
+            close();
+            currentTheme = &darkTheme;
+        }
+
+        // The theme as the Settings tab switches it: parameter, process-wide theme, repaint.
+        void showTheme (bool dark)
+        {
+            setParameter (processor->getValueTreeState(), ids::theme, dark ? 1.0f : 0.0f);
+            currentTheme = dark ? &darkTheme : &lightTheme;
+            editor->applyTheme();
+        }
 
         void open (bool standalone)
         {

@@ -17,19 +17,6 @@ namespace
     class ReadabilityTest : public EditorTest
     {
     protected:
-        void TearDown() override
-        {
-            EditorTest::TearDown();
-            currentTheme = &darkTheme;
-        }
-
-        void showTheme (bool dark)
-        {
-            setParameter (processor->getValueTreeState(), ids::theme, dark ? 1.0f : 0.0f);
-            currentTheme = dark ? &darkTheme : &lightTheme;
-            editor->applyTheme();
-        }
-
         // The rows of a picture that hold a pixel other than the one at the picture's left
         // edge on that row: where text was drawn.
         static juce::Range<int> inkRows (const juce::Image& picture)

@@ -38,12 +38,6 @@ namespace
     class SettingsTabTest : public zintolo::testing::EditorTest
     {
     protected:
-        void TearDown() override
-        {
-            EditorTest::TearDown();
-            currentTheme = &darkTheme;
-        }
-
         void open (bool standalone)
         {
             EditorTest::open (standalone);

@@ -226,19 +226,6 @@ namespace
     class DrawnLabelContrast : public zintolo::testing::EditorTest
     {
     protected:
-        void TearDown() override
-        {
-            EditorTest::TearDown();
-            currentTheme = &darkTheme;
-        }
-
-        void showTheme (bool dark)
-        {
-            setParameter (processor->getValueTreeState(), ids::theme, dark ? 1.0f : 0.0f);
-            currentTheme = dark ? &darkTheme : &lightTheme;
-            editor->applyTheme();
-        }
-
         // Each showing label's text colour, faded as drawn when disabled, against the pixel
         // its text sits on (sampled in the label's left margin, where no glyph reaches).
         std::vector<std::string> unreadableLabels (const juce::String& where)
