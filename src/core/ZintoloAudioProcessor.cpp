@@ -973,7 +973,7 @@ void ZintoloAudioProcessor::collectMuteReleases (int channel) noexcept
 void ZintoloAudioProcessor::timerCallback()
 {
     rerenderIfNeeded();
-    carryOutUnclaimedTriggers();
+    carryOutTriggerRequests (false);
 
     const auto now = juce::Time::getMillisecondCounter();
     if (const juce::SpinLock::ScopedTryLockType loading (stateLoadLock); loading.isLocked())
@@ -1054,12 +1054,13 @@ void ZintoloAudioProcessor::refuseStateLoad()
 
 // Host automation of "arprandomize" and "arpmutate" works with the editor closed too: a request
 // that no editor took within one tick is carried out here, and its message kept for the editor.
-void ZintoloAudioProcessor::carryOutUnclaimedTriggers()
+// `evenIfUnseen` takes a request at once, for a host that saves the state right after it.
+void ZintoloAudioProcessor::carryOutTriggerRequests (bool evenIfUnseen)
 {
     // Only a request that was already waiting at the last tick is taken; the exchange makes
     // sure an editor that took it meanwhile wins.
-    std::atomic<bool> takeRandomize { randomizeSeen && randomizeRequested.exchange (false) };
-    std::atomic<bool> takeMutate { mutateSeen && mutateRequested.exchange (false) };
+    std::atomic<bool> takeRandomize { (evenIfUnseen || randomizeSeen) && randomizeRequested.exchange (false) };
+    std::atomic<bool> takeMutate { (evenIfUnseen || mutateSeen) && mutateRequested.exchange (false) };
 
     for (auto& message : zintolo::consumeTriggerRequests (takeRandomize, takeMutate, parameters, sceneStore))
         pendingInfo.push_back (std::move (message));
@@ -1178,6 +1179,11 @@ void ZintoloAudioProcessor::applyFactoryDefaultPreset()
 //==============================================================================
 void ZintoloAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // A host that pressed Randomize or Mutate and then saves gets the changed pattern, not one
+    // that changes a tick after it was saved (and no longer matches the host's parameters).
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        carryOutTriggerRequests (true);
+
     zintolo::saveHostState (parameters, sceneStore, destData);
 }
 

@@ -154,7 +154,7 @@ public:
 private:
     //==============================================================================
     void timerCallback() override;
-    void carryOutUnclaimedTriggers();
+    void carryOutTriggerRequests (bool evenIfUnseen);
     void registerListeners();
     void openStandaloneSettings();
     void refuseStateLoad();

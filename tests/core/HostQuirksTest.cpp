@@ -64,6 +64,30 @@ TEST (HostQuirks, RandomizeAutomationWorksWithNoEditorOpen)
     EXPECT_TRUE (proc.takePendingInfoMessages().empty());
 }
 
+// A host that pressed Mutate and saves at once (a validator does, a project save can) must get
+// the mutated pattern; a mutation a tick after the save would leave the host's parameters and
+// the saved state telling two stories.
+TEST (HostQuirks, AStateSavedRightAfterAMutatePulseHoldsTheMutation)
+{
+    ProcessorHarness h;
+    auto& proc = h.proc();
+
+    h.set (ids::arpMutate, 1.0f);
+    h.run();
+    ASSERT_TRUE (proc.mutateRequested.load());
+
+    juce::MemoryBlock saved;
+    proc.getStateInformation (saved);
+    EXPECT_FALSE (proc.mutateRequested.load()) << "the save carried the waiting mutation out";
+    EXPECT_EQ (proc.takePendingInfoMessages().size(), 1u);
+
+    // Nothing is left to change the project after it was saved.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+    juce::MemoryBlock later;
+    proc.getStateInformation (later);
+    EXPECT_EQ (later, saved);
+}
+
 TEST (HostQuirks, SwitchesHoldExactlyZeroOrOneAfterAStateLoad)
 {
     ProcessorHarness h;
