@@ -7,6 +7,7 @@
 #include "editor/Theme.h"
 #include "editor/ZintoloAudioProcessorEditor.h"
 #include "editor/ZintoloLookAndFeel.h"
+#include "engine/NoteSpelling.h"
 
 #include <algorithm>
 #include <vector>
@@ -330,8 +331,9 @@ namespace zintolo
     void MainView::timerCallback()
     {
         expireInfo (juce::Time::currentTimeMillis());
-        updateNowPlaying();
+        // The key first: the playing line spells its notes in the key the boxes show.
         syncRootScaleDisplay();
+        updateNowPlaying();
         updateScaleEnablement();
         updateUndoButtons();
         if (withPlayButton && playButton.getToggleState() != processor.isStandalonePlaying())
@@ -349,9 +351,11 @@ namespace zintolo
         juce::String text;
         if (chord.count > 0)
         {
+            // Spelled in the key in force, markers' root and scale changes included.
+            const bool flats = keyUsesFlats (rootCombo.getSelectedItemIndex() - 1, scaleCombo.getSelectedItemIndex());
             juce::StringArray names;
             for (int i = 0; i < chord.count; ++i)
-                names.add (juce::MidiMessage::getMidiNoteName (chord.notes[(size_t) i], true, true, 4));
+                names.add (spelledNoteName (chord.notes[(size_t) i], flats));
             text = "Playing: " + names.joinIntoString (" ");
         }
 

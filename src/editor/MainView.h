@@ -102,6 +102,7 @@ namespace zintolo
         void layOutUndoButtons (juce::Rectangle<int> tabBar);
         void playSwitched();
         void presetChosen();
+        void stepPreset (int delta);
         void selectPresetId (int id, juce::NotificationType);
         void handleSaveResult (int result, InlineDialog*, const juce::String& currentId, const juce::String& currentName, int index);
         void confirmDelete (const juce::String& currentId, const juce::String& currentName, int index);

@@ -7,6 +7,9 @@
 #include "editor/ZintoloLookAndFeel.h"
 #include "editor/widgets/InlineDialog.h"
 #include "presets/PresetLibrary.h"
+#include "presets/PresetSections.h"
+
+#include <algorithm>
 
 // The preset bar's half of the main view: the preset list, stepping through it, and the
 // save, overwrite and delete dialogs.
@@ -15,6 +18,8 @@ namespace zintolo
     namespace
     {
         enum SaveResult { cancelResult = 0, saveAsResult = 1, overwriteResult = 2, deleteResult = 3 };
+
+        constexpr const char* emptyNameRefusal = "A preset needs a name. Spaces alone are not one.";
 
         juce::String quoted (const juce::String& name)
         {
@@ -66,21 +71,18 @@ namespace zintolo
         presetCombo.clear (juce::dontSendNotification);
 
         const auto& presets = presetLibrary.getPresets();
-        const int numFactory = presetLibrary.getNumFactoryPresets();
-
-        if (numFactory > 0)
+        // The factory list is long: its arrangements and scenes each get a heading, so the
+        // names' prefixes are not all there is to find one's way by. Item ids stay the list
+        // index + 1 whatever section an entry sits in.
+        bool first = true;
+        for (const auto& section : presetSections (presets))
         {
-            presetCombo.addSectionHeading ("System");
-            for (int i = 0; i < numFactory; ++i)
-                presetCombo.addItem (presets[(size_t) i].name, i + 1);
-        }
-
-        if ((int) presets.size() > numFactory)
-        {
-            presetCombo.addSeparator();
-            presetCombo.addSectionHeading ("User");
-            for (int i = numFactory; i < (int) presets.size(); ++i)
-                presetCombo.addItem (presets[(size_t) i].name, i + 1);
+            if (! first)
+                presetCombo.addSeparator();
+            first = false;
+            presetCombo.addSectionHeading (section.heading);
+            for (const auto index : section.indices)
+                presetCombo.addItem (presets[(size_t) index].name, index + 1);
         }
 
         if (previousText.isNotEmpty() && previousText != "Preset")
@@ -142,20 +144,25 @@ namespace zintolo
 
     void MainView::selectPreviousPreset()
     {
-        const int n = presetLibrary.getNumPresets();
-        if (n == 0)
-            return;
-        const int id = presetCombo.getSelectedId();
-        selectPresetId (((n + (id <= 0 ? -1 : id - 2) % n) % n) + 1, juce::sendNotificationSync);
+        stepPreset (-1);
     }
 
     void MainView::selectNextPreset()
     {
-        const int n = presetLibrary.getNumPresets();
+        stepPreset (1);
+    }
+
+    void MainView::stepPreset (int delta)
+    {
+        // Round the whole list in the order the menu shows it; from no selection, ">" starts
+        // at the first entry and "<" at the last.
+        const auto order = presetMenuOrder (presetSections (presetLibrary.getPresets()));
+        const int n = (int) order.size();
         if (n == 0)
             return;
-        const int id = presetCombo.getSelectedId();
-        selectPresetId (((n + (id <= 0 ? 0 : id) % n) % n) + 1, juce::sendNotificationSync);
+        const auto current = std::find (order.begin(), order.end(), presetCombo.getSelectedId() - 1);
+        const int position = current == order.end() ? (delta > 0 ? -1 : 0) : (int) (current - order.begin());
+        selectPresetId (order[(size_t) (((position + delta) % n + n) % n)] + 1, juce::sendNotificationSync);
     }
 
     void MainView::selectPresetId (int id, juce::NotificationType notification)
@@ -236,7 +243,10 @@ namespace zintolo
 
         const auto name = dialog->getTextValue ("name").trim();
         if (name.isEmpty())
+        {
+            dialog->showError (emptyNameRefusal);
             return;
+        }
 
         auto writeResult = juce::Result::ok();
         juce::String savedId;

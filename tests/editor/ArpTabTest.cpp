@@ -3,6 +3,7 @@
 #include "state/ParameterAccess.h"
 #include "core/ProcessorHarness.h"
 #include "editor/ZintoloAudioProcessorEditor.h"
+#include "editor/arp/ArpControlValues.h"
 #include "editor/arp/ArpGridEdits.h"
 #include "editor/arp/ArpTab.h"
 #include "editor/widgets/InlineDialog.h"
@@ -280,11 +281,19 @@ TEST_F (ArpTabTest, FreeRateDialogSnapsAndSelectsFree)
     EXPECT_EQ (readInt (params, ids::arpRate), 3);
 }
 
-TEST_F (ArpTabTest, CcNumberDialogClampsAndNamesTheCustomItem)
+TEST_F (ArpTabTest, CcNumberDialogRefusesOutOfRangeAndNamesTheCustomItem)
 {
     auto* dialog = tab.openCcNumberDialog();
     ASSERT_NE (dialog, nullptr);
+    const auto before = readInt (params, ids::arpCcLaneNumber);
     dialog->findTextEditor ("cc")->setText ("300");
+    dialog->sendResult (1);
+    pump();
+    ASSERT_EQ (openDialogs(), std::vector<InlineDialog*> { dialog }) << "300 closed the dialog";
+    EXPECT_EQ (dialog->getErrorText(), arpvalues::ccNumberRefusal);
+    EXPECT_EQ (readInt (params, ids::arpCcLaneNumber), before);
+
+    dialog->findTextEditor ("cc")->setText ("127");
     dialog->sendResult (1);
     pump();
     EXPECT_EQ (readInt (params, ids::arpCcLaneNumber), 127);

@@ -54,15 +54,18 @@ TEST (FreeRateDialog, ParsesSnapsAndClamps)
     EXPECT_EQ (freeRateItemText (12.26f), "Free: 12.3 Hz");
 }
 
-TEST (CcNumberDialog, ParsesAndClamps)
+// Only a whole number 0..127 is a controller number; everything else is refused rather than
+// guessed at (-1 stands for refused).
+TEST (CcNumberDialog, TakesWholeNumbersFrom0To127AndRefusesTheRest)
 {
     struct Case { const char* text; int expected; };
     const Case cases[] = {
-        { "74", 74 }, { "300", 127 }, { "-3", 0 }, { "x", 0 }, { "", 0 }, { "12.9", 12 },
-        { "99999999999999", 127 }, { " 5 ", 5 },
+        { "74", 74 }, { " 5 ", 5 }, { "0", 0 }, { "127", 127 }, { "007", 7 },
+        { "128", -1 }, { "300", -1 }, { "-3", -1 }, { "+5", -1 }, { "x", -1 }, { "abc", -1 }, { "", -1 },
+        { "   ", -1 }, { "12.9", -1 }, { "12 9", -1 }, { "1e2", -1 }, { "99999999999999", -1 }, { "0074", 74 }, { "0000000000200", -1 },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (parseCcNumber (c.text), c.expected) << "'" << c.text << "'";
+        EXPECT_EQ (parseCcNumber (c.text).value_or (-1), c.expected) << "'" << c.text << "'";
 }
 
 TEST (ModulationTargetMenu, ItemsValuesNamesAndHelpKeys)

@@ -191,3 +191,42 @@ TEST_F (EditorTest, EveryControlHasAnAccessibleTitle)
     };
     check (*editor);
 }
+
+// The playing line spells the notes the plug-in plays in the key the header shows: flats in a
+// flat key, sharps in a sharp one and with no key at all. E flat and B flat (D sharp and
+// A sharp) belong to every key here, so the chord keeps its notes.
+TEST_F (EditorTest, ThePlayingLineSpellsTheChordInTheKey)
+{
+    struct Case { float root; float scale; bool flats; };
+    const Case cases[] {
+        { 4.0f, 0.0f, true },     // Eb major
+        { 8.0f, 1.0f, true },     // G minor, Bb major's notes
+        { 12.0f, 0.0f, false },   // B major
+        { 9.0f, 1.0f, false },    // G# minor, B major's notes
+        { 0.0f, 1.0f, false },    // no key
+        { 4.0f, 0.0f, true },     // and back again
+    };
+
+    processor->prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer held;
+    held.addEvent (juce::MidiMessage::noteOn (1, 63, (juce::uint8) 100), 0);
+    held.addEvent (juce::MidiMessage::noteOn (1, 70, (juce::uint8) 100), 0);
+    processor->processBlock (audio, held);
+
+    auto& state = processor->getValueTreeState();
+    for (const auto& c : cases)
+    {
+        setParameter (state, ids::root, c.root);
+        setParameter (state, ids::scale, c.scale);
+        juce::MidiBuffer none;
+        processor->processBlock (audio, none);
+        ASSERT_GT (processor->getDisplayChord().count, 0);
+
+        const auto expected = c.flats ? juce::String ("Eb") : juce::String ("D#");
+        const auto wrong = c.flats ? juce::String ("#") : juce::String ("b");
+        const auto& label = view().getNowPlayingLabel();
+        EXPECT_TRUE (pumpUntil ([&] { return label.getText().contains (expected) && ! label.getText().contains (wrong); }))
+            << "root index " << c.root << ", scale " << c.scale << ": \"" << label.getText() << "\"";
+    }
+}

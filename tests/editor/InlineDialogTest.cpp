@@ -120,3 +120,42 @@ TEST (InlineDialog, ReturnWithoutButtonsOrHandlerIsNotConsumed)
     EXPECT_FALSE (bare.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));   // no onResult
     EXPECT_TRUE (bare.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
 }
+
+// A refusal's reason shows in its own line between the fields and the buttons: the panel grows
+// to hold it, nothing overlaps, its ink is inside its line, and editing the field takes it away.
+TEST (InlineDialog, AnErrorLineSitsBetweenTheFieldAndTheButtonsUntilTheFieldIsEdited)
+{
+    DialogRig rig ("Enter a number:");
+    rig.dialog->addTextField ("n", "abc", "Number:");
+    rig.dialog->addButton ("OK", 1);
+    rig.dialog->addButton ("Cancel", 0);
+    rig.show();
+    const auto before = rig.dialog->getPanelBounds();
+
+    for (const auto* reason : { "Not a number.", "Not a number, once more, and this time with a reason long enough to wrap onto a second line." })
+    {
+        SCOPED_TRACE (reason);
+        rig.dialog->showError (reason);
+        EXPECT_EQ (rig.dialog->getErrorText(), reason);
+
+        const auto panel = rig.dialog->getPanelBounds();
+        const auto field = rig.dialog->findTextEditor ("n")->getBounds();
+        const auto button = rig.dialog->findButton (1)->getBounds();
+        EXPECT_GE (panel.getHeight(), before.getHeight() + 18) << "no room was made for the line";
+        EXPECT_EQ (button.getY(), panel.getBottom() - 44);
+        const auto gap = juce::Rectangle<int> (panel.getX() + 16, field.getBottom(), panel.getWidth() - 32, button.getY() - field.getBottom());
+        const auto ink = lastInkRow (*rig.dialog, gap);
+        EXPECT_GT (ink, field.getBottom() + 4) << "the reason is not drawn below the field";
+        EXPECT_LT (ink, button.getY()) << "the reason runs into the buttons";
+        // The field's text is selected again, so typing replaces what was refused.
+        auto* editor = rig.dialog->findTextEditor ("n");
+        EXPECT_EQ (editor->getHighlightedRegion().getLength(), editor->getTotalNumChars());
+        EXPECT_TRUE (rig.dialog->getDescription().contains (reason)) << "a screen reader is not told";
+    }
+
+    rig.dialog->findTextEditor ("n")->insertTextAtCaret ("7");
+    pumpMessages (20);   // a field reports its changes through a message
+    EXPECT_EQ (rig.dialog->getErrorText(), "");
+    EXPECT_EQ (rig.dialog->getPanelBounds(), before);
+    EXPECT_TRUE (rig.results.empty()) << "an error answered the dialog";
+}

@@ -82,6 +82,67 @@ TEST_F (PresetBarTest, PreviousAndNextWrapAround)
     }
 }
 
+// The menu groups the factory presets under headings and the user's own under theirs; "<" and
+// ">" walk every entry in the order the menu shows, round and round.
+TEST_F (PresetBarTest, TheMenuIsSectionedAndTheArrowsWalkItInOrder)
+{
+    saveAs ("ARR - Mine");   // named like a factory arrangement, still the user's
+    saveAs ("Sketch");
+
+    juce::StringArray rows, items;
+    for (juce::PopupMenu::MenuItemIterator it (*combo().getRootMenu()); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.isSectionHeader)
+            rows.add ("[" + item.text + "]");
+        else if (item.itemID != 0)
+        {
+            rows.add (item.text);
+            items.add (item.text);
+        }
+    }
+
+    const auto section = [&] (const juce::String& heading, const juce::String& next)
+    {
+        const auto from = rows.indexOf ("[" + heading + "]");
+        const auto to = next.isEmpty() ? rows.size() : rows.indexOf ("[" + next + "]");
+        juce::StringArray names;
+        for (int i = from + 1; i < to; ++i)
+            names.add (rows[i]);
+        return from < 0 || to < from ? juce::StringArray() : names;
+    };
+
+    const auto basics = section ("Basics", "Arrangements");
+    const auto arrangements = section ("Arrangements", "Scenes");
+    const auto scenes = section ("Scenes", "User");
+    const auto user = section ("User", {});
+    EXPECT_EQ (basics.joinIntoString ("|"), "Default|Empty");
+    EXPECT_EQ (arrangements.size(), 20);
+    EXPECT_EQ (scenes.size(), 17);
+    for (const auto& name : arrangements)
+        EXPECT_TRUE (name.startsWith ("ARR - ")) << name;
+    for (const auto& name : scenes)
+        EXPECT_TRUE (name.startsWith ("SCENE - ")) << name;
+    EXPECT_EQ (user.joinIntoString ("|"), "ARR - Mine|Sketch");
+    ASSERT_EQ (items.size(), library().getNumPresets());
+
+    // Once round forwards from "Default" and once backwards, twice each.
+    for (const bool forwards : { true, false, true, false })
+    {
+        combo().setSelectedId (1, juce::dontSendNotification);
+        for (int i = 1; i <= items.size(); ++i)
+        {
+            if (forwards)
+                view().getNextButton().triggerClick();
+            else
+                view().getPreviousButton().triggerClick();
+            const auto expected = items[((forwards ? i : -i) % items.size() + items.size()) % items.size()];
+            ASSERT_TRUE (pumpUntil ([&] { return selectedName() == expected; }, 2000))
+                << (forwards ? "> " : "< ") << i << " steps from Default: " << selectedName() << ", not " << expected;
+        }
+    }
+}
+
 TEST_F (PresetBarTest, NextLoadsThePresetAndConfirmsAfterTheQuietWindow)
 {
     combo().setSelectedId (1, juce::dontSendNotification);
@@ -104,9 +165,10 @@ TEST_F (PresetBarTest, SaveDialogForAFactoryPresetOffersOnlySaveAs)
     EXPECT_EQ (buttonTexts (*dialog), (std::vector<juce::String> { "Save As", "Cancel" }));
     EXPECT_EQ (dialog->getTextValue ("name"), "");
 
-    // An empty or all-space name keeps the dialog open; Cancel closes it.
+    // An empty or all-space name keeps the dialog open and says why; Cancel closes it.
     answerSaveDialog ("   ", 1);
     EXPECT_EQ (openDialogs().size(), 1u);
+    EXPECT_TRUE (dialog->getErrorText().contains ("name")) << dialog->getErrorText();
     dialog->sendResult (0);
     EXPECT_TRUE (openDialogs().empty());
     EXPECT_EQ (library().getNumPresets(), library().getNumFactoryPresets());

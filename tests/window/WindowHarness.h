@@ -3,6 +3,7 @@
 #include "state/ParameterAccess.h"
 #include "core/ZintoloAudioProcessor.h"
 #include "editor/MainView.h"
+#include "editor/Theme.h"
 #include "editor/ZintoloAudioProcessorEditor.h"
 #include "editor/widgets/InlineDialog.h"
 #include "presets/PresetLibrary.h"
@@ -35,7 +36,11 @@ namespace zintolo::testing
             open (true);
         }
 
-        void TearDown() override { close(); }
+        void TearDown() override
+        {
+            close();
+            currentTheme = &darkTheme;
+        }
 
         //==============================================================================
         void open (bool standalone)
@@ -123,6 +128,33 @@ namespace zintolo::testing
             if (auto* button = bar.getTabButton (index))
                 click (*button);
             pumpUntil ([&] { return view().getTabs().getCurrentTabIndex() == index; });
+        }
+
+        // The theme as the Settings tab switches it. TearDown goes back to the dark one the
+        // other tests expect.
+        void showTheme (bool dark)
+        {
+            setParameter (parameters(), ids::theme, dark ? 1.0f : 0.0f);
+            currentTheme = dark ? &darkTheme : &lightTheme;
+            editor->applyTheme();
+            pump (30);
+        }
+
+        // The window as it looks now, open menus and dialogs inside it included, written as
+        // NAME.png into the folder ZINTOLO_SCREENSHOT_DIR names (nothing without it).
+        void saveScreenshot (const juce::String& name)
+        {
+            const auto dir = juce::SystemStats::getEnvironmentVariable ("ZINTOLO_SCREENSHOT_DIR", {});
+            if (dir.isEmpty() || editor == nullptr)
+                return;
+            const juce::File folder (dir);
+            folder.createDirectory();
+            const auto file = folder.getChildFile (name + ".png");
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            juce::PNGImageFormat png;
+            EXPECT_TRUE (out.openedOk() && png.writeImageToStream (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), out))
+                << "could not write " << file.getFullPathName();
         }
 
         //==============================================================================

@@ -12,10 +12,17 @@ namespace zintolo::arpvalues
         return range.snapToLegalValue (value);
     }
 
-    int parseCcNumber (const juce::String& text)
+    std::optional<int> parseCcNumber (const juce::String& text)
     {
-        // Parse wide so that a huge entry clamps instead of wrapping round.
-        return (int) juce::jlimit ((juce::int64) 0, (juce::int64) 127, text.trim().getLargeIntValue());
+        const auto trimmed = text.trim();
+        if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789"))
+            return std::nullopt;
+        // Three significant digits at most, so a long entry cannot wrap round into the range.
+        const auto digits = trimmed.trimCharactersAtStart ("0");
+        if (digits.length() > 3)
+            return std::nullopt;
+        const auto number = digits.getIntValue();
+        return number <= 127 ? std::optional<int> (number) : std::nullopt;
     }
 
     juce::String freeRateItemText (float hz)

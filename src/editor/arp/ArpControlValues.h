@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <optional>
 
 // The Arp tab's value conversions: dialog text to parameter values, the modulation-lane
 // target menu, and the texts of its info-bar messages.
@@ -12,8 +13,11 @@ namespace zintolo::arpvalues
     // range, so the result always lies within 0.1 .. 50 Hz.
     float parseFreeRate (const juce::String& text, const juce::NormalisableRange<float>& range);
 
-    // CC Number dialog: the field's integer value clamped to 0..127 (anything else reads 0).
-    int parseCcNumber (const juce::String& text);
+    // CC Number dialog: the field's whole number 0..127, spaces around it allowed, or nothing
+    // for any other text. A guess such as 0 (Bank Select) for "abc" would send a controller the
+    // user never asked for, so the dialog refuses instead.
+    std::optional<int> parseCcNumber (const juce::String& text);
+    inline constexpr const char* ccNumberRefusal = "Only whole numbers from 0 to 127 are CC numbers.";
 
     // The "Free" item's text for a rate in Hz: "Free: 2.0 Hz".
     juce::String freeRateItemText (float hz);

@@ -800,8 +800,17 @@ namespace zintolo
         dialog->addButton ("Cancel", 0);
         dialog->onResult = [safe = juce::Component::SafePointer<ArpTab> (this)] (int result, InlineDialog* d)
         {
-            if (result == 1 && safe != nullptr && safe->laneAttachment != nullptr)
-                safe->laneAttachment->setValueAsCompleteGesture ((float) arpvalues::parseCcNumber (d->getTextValue ("cc")));
+            if (result == 1)
+            {
+                const auto number = arpvalues::parseCcNumber (d->getTextValue ("cc"));
+                if (! number.has_value())
+                {
+                    d->showError (arpvalues::ccNumberRefusal);
+                    return;
+                }
+                if (safe != nullptr && safe->laneAttachment != nullptr)
+                    safe->laneAttachment->setValueAsCompleteGesture ((float) *number);
+            }
             ZintoloAudioProcessorEditor::closeDialog (d);
         };
         return dialog;

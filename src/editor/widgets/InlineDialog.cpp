@@ -3,6 +3,8 @@
 #include "editor/EditorFont.h"
 #include "editor/Theme.h"
 
+#include <cmath>
+
 namespace zintolo
 {
     namespace
@@ -15,6 +17,22 @@ namespace zintolo
         constexpr int buttonGap = 10;
         constexpr int contentWidth = 358;
         constexpr float messageFontHeight = 15.0f;
+        constexpr float errorFontHeight = 14.0f;
+        constexpr int errorGap = 8;   // between the error line and the buttons
+
+        juce::TextLayout wrappedText (const juce::String& content, const juce::Font& font, juce::Colour colour,
+                                      float lineSpacing, float width)
+        {
+            juce::AttributedString text;
+            text.setJustification (juce::Justification::topLeft);
+            text.setWordWrap (juce::AttributedString::byWord);
+            text.setLineSpacing (lineSpacing);
+            text.append (content, font, colour);
+
+            juce::TextLayout layout;
+            layout.createLayout (text, width);
+            return layout;
+        }
     }
 
     InlineDialog::InlineDialog (const juce::String& t, const juce::String& m)
@@ -74,6 +92,14 @@ namespace zintolo
                 sendResult (buttons.front()->result);
         };
         editor.onEscapeKey = [this] { sendResult (0); };
+        // Once the user changes the entry, the old reason no longer applies. A field reports
+        // changes late, by message, so a keystroke just before the refusal must not clear it:
+        // only a text other than the refused one does.
+        editor.onTextChange = [this]
+        {
+            if (fieldTexts() != refusedTexts)
+                showError ({});
+        };
         addAndMakeVisible (editor);
 
         // The first field's text is selected, so typing replaces it.
@@ -121,6 +147,36 @@ namespace zintolo
         messageEmphasis = shouldEmphasise;
         relayoutIfShown();
         repaint();
+    }
+
+    void InlineDialog::showError (const juce::String& text)
+    {
+        refusedTexts = fieldTexts();
+        if (text != error)
+        {
+            error = text;
+            setDescription (error.isEmpty() ? message : message + " " + error);
+            relayoutIfShown();
+            repaint();
+        }
+        if (error.isEmpty())
+            return;
+
+        // Every refusal is said again, even one with the same reason as the last.
+        juce::AccessibilityHandler::postAnnouncement (error, juce::AccessibilityHandler::AnnouncementPriority::high);
+        if (! fields.empty())
+        {
+            fields.front()->editor.grabKeyboardFocus();
+            fields.front()->editor.selectAll();
+        }
+    }
+
+    juce::StringArray InlineDialog::fieldTexts() const
+    {
+        juce::StringArray texts;
+        for (auto& f : fields)
+            texts.add (f->editor.getText());
+        return texts;
     }
 
     void InlineDialog::relayoutIfShown()
@@ -195,15 +251,19 @@ namespace zintolo
 
     juce::TextLayout InlineDialog::makeMessageLayout (float width) const
     {
-        juce::AttributedString text;
-        text.setJustification (juce::Justification::topLeft);
-        text.setWordWrap (juce::AttributedString::byWord);
-        text.setLineSpacing (4.0f);
-        text.append (message, messageFont (messageEmphasis), currentTheme->text.withAlpha (0.85f));
+        return wrappedText (message, messageFont (messageEmphasis), currentTheme->text.withAlpha (0.85f), 4.0f, width);
+    }
 
-        juce::TextLayout layout;
-        layout.createLayout (text, width);
-        return layout;
+    juce::TextLayout InlineDialog::makeErrorLayout (float width) const
+    {
+        return wrappedText (error, editorFont (errorFontHeight, juce::Font::bold), currentTheme->dangerText, 2.0f, width);
+    }
+
+    int InlineDialog::errorHeight() const
+    {
+        if (error.isEmpty())
+            return 0;
+        return (int) std::ceil (makeErrorLayout ((float) contentWidth).getHeight()) + 1;
     }
 
     int InlineDialog::messageHeight() const
@@ -222,6 +282,9 @@ namespace zintolo
         if (message.isNotEmpty())
             a = titleArea + mh + (fields.empty() ? 20 : 6);
         a += fieldPitch * (int) fields.size();
+        const int eh = errorHeight();
+        if (eh > 0)
+            a += eh + errorGap;
 
         const int h = a + buttonRow;
         panel = { b.getX() + b.getWidth() / 2 - panelWidth / 2, (b.getHeight() - h) / 2, panelWidth, h };
@@ -233,6 +296,7 @@ namespace zintolo
             f->editor.setBounds (panel.getX() + 16, e + 18, contentWidth, 28);
             e += fieldPitch;
         }
+        errorArea = { panel.getX() + 16, panel.getBottom() - buttonRow - errorGap - eh, contentWidth, eh };
 
         const int n = (int) buttons.size();
         const int rowWidth = n * (buttonWidth + buttonGap) - buttonGap;
@@ -268,6 +332,9 @@ namespace zintolo
             makeMessageLayout ((float) w).draw (g, juce::Rectangle<int> (panel.getX() + 16, panel.getY() + titleArea,
                                                                          w, messageHeight()).toFloat());
         }
+
+        if (error.isNotEmpty())
+            makeErrorLayout ((float) errorArea.getWidth()).draw (g, errorArea.toFloat());
     }
 
     std::unique_ptr<juce::AccessibilityHandler> InlineDialog::createAccessibilityHandler()

@@ -26,6 +26,12 @@ namespace zintolo
         void setButtonColour (int result, juce::Colour colour);
         void setMessageEmphasis (bool shouldEmphasise);
 
+        // Says why an answer was refused, in a line of its own above the buttons, and hands the
+        // keys back to the first field with its text selected for another try. The line stays
+        // until the next refusal or until the field is edited; an empty text removes it.
+        void showError (const juce::String& text);
+        const juce::String& getErrorText() const noexcept { return error; }
+
         // Answers with a result code, as a button, Return or Escape would.
         void sendResult (int result);
 
@@ -63,16 +69,20 @@ namespace zintolo
         };
 
         juce::TextLayout makeMessageLayout (float width) const;
+        juce::TextLayout makeErrorLayout (float width) const;
         int messageHeight() const;
+        int errorHeight() const;
+        juce::StringArray fieldTexts() const;
         void relayoutIfShown();
         void takeKeyboardFocus();
         std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
-        juce::String title, message;
+        juce::String title, message, error;
+        juce::StringArray refusedTexts;   // the fields' texts when the error was shown
         std::vector<std::unique_ptr<Field>> fields;
         std::vector<std::unique_ptr<ButtonEntry>> buttons;
         bool messageEmphasis = false;
-        juce::Rectangle<int> panel;
+        juce::Rectangle<int> panel, errorArea;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InlineDialog)
     };
