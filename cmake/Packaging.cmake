@@ -42,7 +42,11 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zintolo)
 set(CPACK_PACKAGE_VENDOR "Quobble Audio")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "MIDI arpeggiator and chord generator (VST3, LV2 and standalone)")
+set(ZINTOLO_PACKAGED_FORMATS "VST3 and standalone")
+if(TARGET Zintolo_LV2)
+    set(ZINTOLO_PACKAGED_FORMATS "VST3, LV2 and standalone")
+endif()
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "MIDI arpeggiator and chord generator (${ZINTOLO_PACKAGED_FORMATS})")
 # The long description, wrapped the way a Debian control file wants it.
 set(CPACK_PACKAGE_DESCRIPTION [=[
 Zintolo turns held notes and chords into arpeggios and chord patterns: a step
