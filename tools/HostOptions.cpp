@@ -23,7 +23,8 @@ Usage: zintolo-host [options]
 
 Plug-in
   --plugin PATH          the Zintolo.vst3 bundle; default $ZINTOLO_VST3, then the bundle built
-                         next to this program, then ~/.vst3/Zintolo.vst3
+                         next to this program, then ../lib/vst3/Zintolo.vst3 from the folder of
+                         this program (an installed copy), then ~/.vst3/Zintolo.vst3
   --info                 print name, manufacturer, category, version, buses and every parameter
                          (index, ID, name, default, default text, current text, steps), then exit
                          unless something is to be rendered

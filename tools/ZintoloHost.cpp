@@ -40,7 +40,7 @@ namespace
         if (fromEnvironment.isNotEmpty())
             return resolvePath (fromEnvironment);
 
-        // build/tools/zintolo-host sits beside build/Zintolo_artefacts/<config>/VST3/Zintolo.vst3.
+        // In the build tree, build/tools/zintolo-host sits beside build/Zintolo_artefacts/<config>/VST3/Zintolo.vst3.
         const auto buildDir = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
                                   .getParentDirectory().getParentDirectory();
 
@@ -51,6 +51,11 @@ namespace
             if (candidate.exists())
                 return candidate;
         }
+
+        // Installed, <prefix>/bin/zintolo-host plays the plug-in of the same install.
+        const auto installed = buildDir.getChildFile ("lib/vst3/Zintolo.vst3");
+        if (installed.exists())
+            return installed;
 
         return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/Zintolo.vst3");
     }

@@ -2,6 +2,9 @@
 //     Writes <tab>-<theme>-<size>.png for every tab, both themes, the smallest and largest
 //     window sizes, dialog-<theme>.png with the Save Preset dialog open, and
 //     arranger-off-<theme>-<size>.png with the arranger switched off and a long info message.
+// zintolo-screenshots --guide OUTDIR
+//     Writes arranger-playing-<theme>.png: the first factory arrangement loaded and playing
+//     over a held chord, on the Arranger tab at the largest window size.
 // zintolo-screenshots --e2e-reference OUTDIR
 //     Writes before.png (a fresh standalone window) and after.png (after Arranger, Settings,
 //     ">" and Play), both at the standalone app's opening size, and regions.txt with the
@@ -11,6 +14,7 @@
 #include "state/ParameterAccess.h"
 #include "model/ParameterIds.h"
 #include "core/ZintoloAudioProcessor.h"
+#include "presets/PresetLibrary.h"
 #include "editor/Theme.h"
 #include "editor/ZintoloAudioProcessorEditor.h"
 #include "editor/widgets/InlineDialog.h"
@@ -108,6 +112,55 @@ namespace
         return ok ? 0 : 1;
     }
 
+    // The first factory preset that uses the arranger (their names start with "ARR"), else the
+    // first preset.
+    int firstArrangementPreset (const zintolo::PresetLibrary& library)
+    {
+        const auto& presets = library.getPresets();
+        for (int i = 0; i < library.getNumFactoryPresets(); ++i)
+            if (presets[(size_t) i].name.startsWith ("ARR"))
+                return i;
+        return 0;
+    }
+
+    // The Arranger tab at work, as a producer's guide shows it: an arrangement of several scenes,
+    // a chord held, and the playhead in the second bar.
+    int writeGuide (const juce::File& dir)
+    {
+        bool ok = true;
+        for (bool dark : { false, true })
+        {
+            Session s (dark);
+            auto& processor = *s.processor;
+            constexpr int blockSize = 64;
+            processor.prepareToPlay (48000.0, blockSize);
+            // Chosen in the preset bar, as a user would, so that the bar names it.
+            s.editor->getMainView().getPresetCombo().setSelectedId (firstArrangementPreset (processor.getPresetLibrary()) + 1,
+                                                                    juce::sendNotificationSync);
+            pump (60);
+
+            processor.setStandalonePlaying (true);
+            juce::AudioBuffer<float> audio (2, blockSize);
+            juce::MidiBuffer midi;
+            for (int note : { 60, 63, 67 })
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+            processor.processBlock (audio, midi);
+            pump (100);
+            for (int guard = 0; guard < 100000 && processor.getCurrentStep() != 22; ++guard)
+            {
+                midi.clear();
+                processor.processBlock (audio, midi);
+            }
+
+            s.editor->setSize (1656, 1500);
+            s.editor->getMainView().getTabs().setCurrentTabIndex (1);
+            pump (150);
+            ok &= writePng (*s.editor, dir.getChildFile (juce::String ("arranger-playing-") + (dark ? "dark" : "light") + ".png"));
+            processor.setStandalonePlaying (false);
+        }
+        return ok ? 0 : 1;
+    }
+
     juce::String regionLine (const char* name, ZintoloAudioProcessorEditor& editor, juce::Component& c)
     {
         const auto r = editor.getLocalArea (&c, c.getLocalBounds()).getSmallestIntegerContainer();
@@ -145,12 +198,19 @@ int main (int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::cerr << "usage: zintolo-screenshots [--e2e-reference] OUTDIR\n";
+        std::cerr << "usage: zintolo-screenshots [--e2e-reference | --guide] OUTDIR\n";
         return 2;
     }
 
-    const bool reference = juce::String (argv[1]) == "--e2e-reference";
-    const juce::File dir = juce::File::getCurrentWorkingDirectory().getChildFile (argv[reference ? 2 : 1]);
+    const juce::String mode (argv[1]);
+    const bool reference = mode == "--e2e-reference";
+    const bool guide = mode == "--guide";
+    if ((reference || guide) && argc < 3)
+    {
+        std::cerr << "usage: zintolo-screenshots [--e2e-reference | --guide] OUTDIR\n";
+        return 2;
+    }
+    const juce::File dir = juce::File::getCurrentWorkingDirectory().getChildFile (argv[reference || guide ? 2 : 1]);
     dir.createDirectory();
 
     // Presets and settings of this run stay out of the user's folder.
@@ -161,7 +221,7 @@ int main (int argc, char** argv)
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juceInit;
-        result = reference ? writeEndToEndReference (dir) : writeGallery (dir);
+        result = reference ? writeEndToEndReference (dir) : guide ? writeGuide (dir) : writeGallery (dir);
     }
     userData.deleteRecursively();
     return result;
