@@ -84,6 +84,7 @@ namespace zintolo
 
     MainView::~MainView()
     {
+        presetLibrary.removeLoadListener (this);
         stopTimer();
     }
 
