@@ -54,7 +54,7 @@ namespace zintolo::host
         // thread a little later.
         // Returns an error message or empty.
         juce::String chooseProgram (int index, int waitMs);
-        static constexpr int programSettleMs = 300;
+        static constexpr int programSettleMs = 1000;
 
         // JUCE's LV2 hosting sends parameter changes with the next block, and a prepareToPlay
         // before that block starts a new instance from the saved state, which drops them. For
