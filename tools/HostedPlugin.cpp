@@ -178,6 +178,10 @@ namespace zintolo::host
         if (&p == instance->getBypassParameter())
             return "bypass";
 
+        // JUCE's VST3 wrapper stands in for the program list with a parameter of its own.
+        if (p.getName (64) == "Program" && idOf (p).startsWith ("vst3:"))
+            return "program";
+
         // JUCE's VST3 wrapper stands in for MIDI controllers with hidden, non-automatable
         // parameters named "MIDI CC <channel>|<number>".
         if (! p.isAutomatable() && p.getName (64).startsWith ("MIDI CC "))

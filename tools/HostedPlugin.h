@@ -19,7 +19,7 @@ namespace zintolo::host
         float value = 0.0f;
         juce::String valueText;
         int steps = 0;            // 0 for a continuous parameter
-        juce::String role;        // "plugin", "bypass" or "midi-cc" (the wrapper's controller stand-ins)
+        juce::String role;        // "plugin", "bypass", "program" or "midi-cc" (the wrapper's stand-ins)
     };
 
     // The Zintolo plug-in loaded from its VST3 bundle through JUCE's VST3 hosting, or from its
