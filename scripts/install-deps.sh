@@ -11,6 +11,8 @@ packages=(
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev
     libxrender-dev libgl1-mesa-dev libgtk-3-dev libcurl4-openssl-dev
     xvfb xauth sox midicsv
+    # lv2ls and lv2info, which check the LV2 bundle.
+    lilv-utils
     fonts-dejavu-core xdotool imagemagick
     python3
     # The sanitizer run: clang with its sanitizer and libFuzzer runtimes.

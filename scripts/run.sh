@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds Zintolo (Release, Ninja, ./build), installs the VST3 plug-in to
-# ~/.vst3 and starts it: the standalone app when a display is present, otherwise a headless
+# ~/.vst3 and the LV2 plug-in to ~/.lv2, and starts it: the standalone app when a display is present, otherwise a headless
 # render of a short demo to out/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,13 +8,19 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build --parallel "$(nproc)" --target Zintolo_VST3 Zintolo_Standalone zintolo-host
+cmake --build build --parallel "$(nproc)" --target Zintolo_VST3 Zintolo_LV2 Zintolo_Standalone zintolo-host
 
 bundle=build/Zintolo_artefacts/Release/VST3/Zintolo.vst3
 mkdir -p "$HOME/.vst3"
 rm -rf "$HOME/.vst3/Zintolo.vst3"
 cp -R "$bundle" "$HOME/.vst3/"
 echo "Installed the VST3 plug-in to $HOME/.vst3/Zintolo.vst3"
+
+lv2_bundle=build/Zintolo_artefacts/Release/LV2/Zintolo.lv2
+mkdir -p "$HOME/.lv2"
+rm -rf "$HOME/.lv2/Zintolo.lv2"
+cp -R "$lv2_bundle" "$HOME/.lv2/"
+echo "Installed the LV2 plug-in to $HOME/.lv2/Zintolo.lv2"
 
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
     echo "Starting the standalone app"

@@ -22,9 +22,10 @@ namespace zintolo::host
 Usage: zintolo-host [options]
 
 Plug-in
-  --plugin PATH          the Zintolo.vst3 bundle; default $ZINTOLO_VST3, then the bundle built
-                         next to this program, then ../lib/vst3/Zintolo.vst3 from the folder of
-                         this program (an installed copy), then ~/.vst3/Zintolo.vst3
+  --plugin PATH          the Zintolo.vst3 bundle, or the Zintolo.lv2 bundle (loaded through LV2);
+                         default $ZINTOLO_VST3, then the VST3 bundle built next to this program,
+                         then ../lib/vst3/Zintolo.vst3 from the folder of this program (an
+                         installed copy), then ~/.vst3/Zintolo.vst3
   --info                 print name, manufacturer, category, version, buses and every parameter
                          (index, ID, name, default, default text, current text, steps), then exit
                          unless something is to be rendered
@@ -32,6 +33,10 @@ Plug-in
 
 State and parameters (applied in this order, before rendering)
   --state FILE           restore a state: a host state saved with --save-state, or the plug-in's own blob
+  --program N            choose program N (a factory preset, numbered from 0 as --info lists them)
+                         the way a host's preset menu does (repeatable); waits until the plug-in's
+                         state shows the change, at most 10 s, since the plug-in may load it later
+                         on its own message thread
   --set ID=VALUE         set a parameter (repeatable). VALUE is a text the parameter shows ("C",
                          "+1 oct", "On", "2.0 Hz"), a number (a choice or switch index, an integer,
                          a float value; parameters shown in percent read a number as percent,
@@ -108,6 +113,12 @@ Exit codes: 0 ok, 1 a score action failed, 2 bad arguments, 3 plug-in not loaded
             else if (arg == "--state")                   { if (! takesValue()) return needsValue(); o.stateFile = value; }
             else if (arg == "--save-state")              { if (! takesValue()) return needsValue(); o.saveStateFile = value; }
             else if (arg == "--save-plugin-state")       { if (! takesValue()) return needsValue(); o.savePluginStateFile = value; }
+            else if (arg == "--program")
+            {
+                if (! takesValue()) return needsValue();
+                if (! isWhole (value)) return "--program needs a program number, e.g. --program 3";
+                o.programs.push_back (value.getIntValue());
+            }
             else if (arg == "--set")
             {
                 if (! takesValue()) return needsValue();

@@ -29,6 +29,7 @@ namespace zintolo::host
         juce::String stateFile, saveStateFile, savePluginStateFile;
         bool printState = false;
         std::vector<std::pair<juce::String, juce::String>> sets;  // --set ID=VALUE, in order
+        std::vector<int> programs;                                // --program N, in order
         Score score;
         bool renderRequested = false;
         std::optional<ScoreTime> length;

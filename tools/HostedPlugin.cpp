@@ -63,6 +63,55 @@ namespace zintolo::host
             return juce::MemoryBlock (bytes, size - (size_t) trailer);
         }
 
+        // JUCE's LV2 hosting names a parameter by its URI, the plug-in's URI, a colon and the
+        // parameter ID; its VST3 hosting by the parameter's number.
+        juce::String knownIdForHostedId (const juce::String& hostedId)
+        {
+            const auto tail = hostedId.fromLastOccurrenceOf (":", false, false);
+            for (auto* id : zintolo::ids::allInHostOrder)
+                if (tail == id)
+                    return id;
+            return {};
+        }
+
+        // The plug-in URI a bundle's manifest declares: "<uri> a lv2:Plugin".
+        juce::String lv2PluginUri (const juce::File& bundle)
+        {
+            const auto manifest = bundle.getChildFile ("manifest.ttl").loadFileAsString();
+            for (int at = manifest.indexOf ("a lv2:Plugin"); at > 0; at = manifest.indexOf (at + 1, "a lv2:Plugin"))
+            {
+                const auto before = manifest.substring (0, at).trimEnd();
+                if (before.endsWithChar ('>'))
+                    return before.fromLastOccurrenceOf ("<", false, false).dropLastCharacters (1);
+            }
+            return {};
+        }
+
+        // JUCE's LV2 wrapper keeps the plug-in's own blob, base64, in one string property of
+        // the LV2 state, which JUCE's LV2 hosting hands out as Turtle text. Returns the
+        // character range of that string's contents, or an empty range.
+        juce::Range<int> lv2BlobRange (const juce::String& turtle)
+        {
+            const int key = turtle.indexOf (":StateString>");
+            const int open = key < 0 ? -1 : turtle.indexOfChar (key, '"');
+            const int close = open < 0 ? -1 : turtle.indexOfChar (open + 1, '"');
+            return close < 0 ? juce::Range<int>() : juce::Range<int> (open + 1, close);
+        }
+
+        std::unique_ptr<juce::AudioPluginFormat> formatFor (const juce::File& bundle, juce::String& identifier)
+        {
+            if (bundle.hasFileExtension ("lv2"))
+            {
+                auto lv2 = std::make_unique<juce::LV2PluginFormat>();
+                lv2->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false, false);
+                identifier = lv2PluginUri (bundle);
+                return lv2;
+            }
+
+            identifier = bundle.getFullPathName();
+            return std::make_unique<juce::VST3PluginFormat>();
+        }
+
         juce::String columns (std::initializer_list<juce::String> values)
         {
             juce::StringArray parts;
@@ -87,18 +136,20 @@ namespace zintolo::host
             return nullptr;
         }
 
-        juce::VST3PluginFormat format;
+        juce::String identifier;
+        const auto format = formatFor (bundle, identifier);
         juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, bundle.getFullPathName());
+        if (identifier.isNotEmpty())
+            format->findAllTypesForFile (types, identifier);
 
         if (types.isEmpty())
         {
-            error = "no VST3 plug-in could be read from " + bundle.getFullPathName();
+            error = "no " + format->getName() + " plug-in could be read from " + bundle.getFullPathName();
             return nullptr;
         }
 
         juce::String loadError;
-        auto instance = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, loadError);
+        auto instance = format->createInstanceFromDescription (*types[0], sampleRate, blockSize, loadError);
 
         if (instance == nullptr)
         {
@@ -112,6 +163,11 @@ namespace zintolo::host
 
     juce::String HostedPlugin::idOf (const juce::AudioProcessorParameter& p) const
     {
+        if (isLv2())
+            if (auto* hosted = dynamic_cast<const juce::HostedAudioProcessorParameter*> (&p))
+                if (const auto known = knownIdForHostedId (hosted->getParameterID()); known.isNotEmpty())
+                    return known;
+
         const auto number = vst3NumberOf (p);
         const auto known = knownIdForNumber (number);
         return known.isNotEmpty() ? known : "vst3:" + juce::String (number);
@@ -121,6 +177,10 @@ namespace zintolo::host
     {
         if (&p == instance->getBypassParameter())
             return "bypass";
+
+        // JUCE's VST3 wrapper stands in for the program list with a parameter of its own.
+        if (p.getName (64) == "Program" && idOf (p).startsWith ("vst3:"))
+            return "program";
 
         // JUCE's VST3 wrapper stands in for MIDI controllers with hidden, non-automatable
         // parameters named "MIDI CC <channel>|<number>".
@@ -245,12 +305,75 @@ namespace zintolo::host
         return {};
     }
 
+    juce::String HostedPlugin::chooseProgram (int index, int waitMs)
+    {
+        if (! juce::isPositiveAndBelow (index, instance->getNumPrograms()))
+            return "no program " + juce::String (index) + " (the plug-in has "
+                   + juce::String (instance->getNumPrograms()) + ", see --info)";
+
+        auto last = getPluginState();
+        const auto before = last;
+        instance->setCurrentProgram (index);
+
+        // A state read while the load is half done differs too, and on a busy machine the
+        // plug-in's message thread may stall half way; so the change counts once the state
+        // has held still for a while.
+        const auto start = juce::Time::getMillisecondCounter();
+        auto lastChange = start;
+        while ((juce::int32) (juce::Time::getMillisecondCounter() - start) < waitMs)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+            auto now = getPluginState();
+            const auto time = juce::Time::getMillisecondCounter();
+            if (now != last)
+            {
+                lastChange = time;
+                last = std::move (now);
+            }
+            else if (last != before && time - lastChange >= (juce::uint32) programSettleMs)
+            {
+                break;
+            }
+        }
+        return {};
+    }
+
+    void HostedPlugin::deliverParameterChanges (double sampleRate, int blockSize)
+    {
+        if (! isLv2())
+            return;
+
+        instance->prepareToPlay (sampleRate, blockSize);
+        juce::AudioBuffer<float> audio (std::max (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels()), 0);
+        juce::MidiBuffer midi;
+        instance->processBlock (audio, midi);
+        instance->releaseResources();
+    }
+
     juce::String HostedPlugin::restoreState (const juce::File& file)
     {
         juce::MemoryBlock data;
 
         if (! file.existsAsFile() || ! file.loadFileAsData (data) || data.isEmpty())
             return "cannot read state file " + file.getFullPathName();
+
+        if (isLv2())
+        {
+            // A host state saved by this tool is Turtle text ("@prefix ..."); the plug-in's own
+            // blob goes into the LV2 state in place of the current one.
+            const bool isTurtle = data.getSize() > 0 && static_cast<const char*> (data.getData())[0] == '@';
+            if (! isTurtle)
+            {
+                const auto current = getHostState().toString();
+                const auto range = lv2BlobRange (current);
+                if (range.isEmpty())
+                    return "the LV2 plug-in's state holds no blob to replace";
+                const auto edited = current.replaceSection (range.getStart(), range.getLength(), data.toBase64Encoding());
+                data = juce::MemoryBlock (edited.toRawUTF8(), edited.getNumBytesAsUTF8());
+            }
+            instance->setStateInformation (data.getData(), (int) data.getSize());
+            return {};
+        }
 
         const auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
 
@@ -279,6 +402,16 @@ namespace zintolo::host
     juce::MemoryBlock HostedPlugin::getPluginState()
     {
         const auto host = getHostState();
+
+        if (isLv2())
+        {
+            const auto text = host.toString();
+            juce::MemoryBlock blob;
+            if (const auto range = lv2BlobRange (text); ! range.isEmpty())
+                blob.fromBase64Encoding (text.substring (range.getStart(), range.getEnd()));
+            return blob;
+        }
+
         const auto xml = juce::AudioProcessor::getXmlFromBinary (host.getData(), (int) host.getSize());
 
         if (xml == nullptr)

@@ -19,11 +19,12 @@ namespace zintolo::host
         float value = 0.0f;
         juce::String valueText;
         int steps = 0;            // 0 for a continuous parameter
-        juce::String role;        // "plugin", "bypass" or "midi-cc" (the wrapper's controller stand-ins)
+        juce::String role;        // "plugin", "bypass", "program" or "midi-cc" (the wrapper's stand-ins)
     };
 
-    // The Zintolo plug-in loaded from its VST3 bundle through JUCE's VST3 hosting, with the
-    // host-side operations the command line offers. Message thread only.
+    // The Zintolo plug-in loaded from its VST3 bundle through JUCE's VST3 hosting, or from its
+    // LV2 bundle (a path ending in .lv2) through JUCE's LV2 hosting, with the host-side
+    // operations the command line offers. Message thread only.
     class HostedPlugin
     {
     public:
@@ -32,6 +33,7 @@ namespace zintolo::host
                                                    int blockSize, juce::String& error);
 
         juce::AudioPluginInstance& getInstance() noexcept             { return *instance; }
+        bool isLv2() const                                             { return description.pluginFormatName == "LV2"; }
         const juce::PluginDescription& getDescription() const noexcept { return description; }
 
         std::vector<ParameterRow> describeParameters() const;
@@ -45,6 +47,20 @@ namespace zintolo::host
         // Sets "value" (any form normalisedValueForText accepts) on the parameter; returns an
         // error message, or empty with the parameter's resulting text in `shownAs`.
         juce::String setParameter (const juce::String& idOrName, const juce::String& value, juce::String& shownAs);
+
+        // Chooses a program the way a host's preset menu does, then waits (running the message
+        // loop, at most waitMs) until the plug-in's state shows the change and has held still
+        // for programSettleMs: a program chosen off the plug-in's message thread loads on that
+        // thread a little later.
+        // Returns an error message or empty.
+        juce::String chooseProgram (int index, int waitMs);
+        static constexpr int programSettleMs = 1000;
+
+        // JUCE's LV2 hosting sends parameter changes with the next block, and a prepareToPlay
+        // before that block starts a new instance from the saved state, which drops them. For
+        // an LV2 plug-in this runs one empty block on a prepared instance, so that the changes
+        // are in its state; a VST3 plug-in has them already.
+        void deliverParameterChanges (double sampleRate, int blockSize);
 
         // Restores a state file: either a host state saved by this tool, or the plug-in's own
         // state blob. Returns an error message or empty.

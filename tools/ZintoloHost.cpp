@@ -20,6 +20,8 @@ using namespace zintolo::host;
 
 namespace
 {
+    constexpr int programWaitMs = 10000;
+
     int fail (int code, const juce::String& message)
     {
         std::cerr << "zintolo-host: " << message << std::endl;
@@ -160,7 +162,7 @@ namespace
             return exitOk;
         }
 
-        const auto nothingToDo = ! options.info && ! options.renderRequested && options.sets.empty()
+        const auto nothingToDo = ! options.info && ! options.renderRequested && options.sets.empty() && options.programs.empty()
                                  && options.stateFile.isEmpty() && options.saveStateFile.isEmpty()
                                  && options.savePluginStateFile.isEmpty() && ! options.printState;
         if (nothingToDo)
@@ -187,6 +189,16 @@ namespace
                 return fail (exitUsage, error);
         }
 
+        for (const int program : options.programs)
+        {
+            const auto error = plugin->chooseProgram (program, programWaitMs);
+            if (error.isNotEmpty())
+                return fail (exitUsage, error);
+
+            if (options.verbose)
+                std::cerr << "program " << program << " = " << plugin->getInstance().getProgramName (program) << std::endl;
+        }
+
         for (const auto& [id, value] : options.sets)
         {
             juce::String shownAs;
@@ -200,6 +212,8 @@ namespace
 
         // Hand the changes to the plug-in (its controller updates the processor while stopped).
         juce::MessageManager::getInstance()->runDispatchLoopUntil (options.sets.empty() && options.stateFile.isEmpty() ? 0 : 50);
+        if (! options.sets.empty())
+            plugin->deliverParameterChanges (options.sampleRate, options.blockSize);
 
         if (options.info)
             std::cout << plugin->describe (options.allParams);

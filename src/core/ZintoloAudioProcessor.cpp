@@ -1194,6 +1194,8 @@ void ZintoloAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (runsStandalone && ! editorWasOpened)
         return;
 
+    programs.stateRestoring();
+
     // A host may load from any thread while the message thread's timer reads the same bank.
     const juce::SpinLock::ScopedLockType loading (stateLoadLock);
     const bool restored = zintolo::restoreHostState (data, sizeInBytes, parameters, sceneStore);

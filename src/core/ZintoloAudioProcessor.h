@@ -12,6 +12,7 @@
 #include "core/SeqLockedNotes.h"
 #include "core/TransportState.h"
 #include "generation/InfoMessage.h"
+#include "presets/FactoryPrograms.h"
 #include "presets/PresetLibrary.h"
 #include "engine/ArpPlayer.h"
 #include "engine/PatternBuffers.h"
@@ -57,11 +58,11 @@ public:
     bool hasEditor() const override { return true; }
     juce::AudioProcessorEditor* createEditor() override;
 
-    // One program, named, because VST3 hosts reject program lists with unnamed entries.
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return "Default"; }
+    // The factory presets are the host's program list.
+    int getNumPrograms() override                          { return programs.getNumPrograms(); }
+    int getCurrentProgram() override                       { return programs.getCurrentProgram(); }
+    void setCurrentProgram (int index) override            { programs.setCurrentProgram (index); }
+    const juce::String getProgramName (int index) override { return programs.getProgramName (index); }
     void changeProgramName (int, const juce::String&) override {}
 
     // Host state: the blob with parameters, scenes, markers and live pattern is written and read
@@ -243,6 +244,7 @@ private:
     zintolo::ParameterReader reader { parameters };
     std::unique_ptr<zintolo::GlobalSettings> settingsFile;   // standalone only
     zintolo::EditHistory history { parameters, sceneStore };
+    zintolo::FactoryPrograms programs { *this, presetLibrary, history };
     std::unique_ptr<zintolo::SessionFile> session;            // standalone only
     juce::MemoryBlock lastSessionBlob;                          // what the session file holds
     juce::uint32 nextSessionCheckMs = 0;

@@ -85,6 +85,7 @@ namespace zintolo
 
     MainView::~MainView()
     {
+        presetLibrary.removeLoadListener (this);
         stopTimer();
     }
 

@@ -4,6 +4,7 @@
 #include "editor/arranger/ArrangerTab.h"
 #include "editor/settings/SettingsTab.h"
 #include "editor/widgets/HistoryArrowButton.h"
+#include "presets/PresetLibrary.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -17,11 +18,11 @@ class ZintoloAudioProcessorEditor;
 namespace zintolo
 {
     class InlineDialog;
-    class PresetLibrary;
 
     // Everything inside the window, drawn on the 804-wide logical canvas: the header with the
     // now-playing line, root and scale, and the preset bar; the three tabs; the info bar.
     class MainView : public juce::Component,
+                     private PresetLibrary::LoadListener,
                      private juce::Timer
     {
     public:
@@ -103,6 +104,7 @@ namespace zintolo
         void playSwitched();
         void presetChosen();
         void stepPreset (int delta);
+        void presetLoaded (int index) override;
         void selectPresetId (int id, juce::NotificationType);
         void handleSaveResult (int result, InlineDialog*, const juce::String& currentId, const juce::String& currentName, int index);
         void confirmDelete (const juce::String& currentId, const juce::String& currentName, int index);
@@ -137,6 +139,7 @@ namespace zintolo
         // of the undo history the preset shown before each (for undo) and the one each loaded
         // (for redo), newest last.
         juce::String shownPresetId;
+        bool barLoading = false;   // the load under way is the bar's own
         std::vector<juce::String> presetsBeforeLoads, presetsOfUndoneLoads;
 
         ArpTab arpTab;

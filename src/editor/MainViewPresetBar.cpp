@@ -41,6 +41,7 @@ namespace zintolo
         addAndMakeVisible (presetCombo);
 
         refreshPresetMenu();
+        presetLibrary.addLoadListener (this);
 
         // A new window shows "Default" until the user picks something; nothing is loaded.
         if (presetCombo.getSelectedId() == 0)
@@ -187,6 +188,7 @@ namespace zintolo
             return;
 
         const int id = presetCombo.getSelectedId();
+        const juce::ScopedValueSetter<bool> ownLoad (barLoading, true);
         if (id > 0 && presetLibrary.loadPresetByIndex (id - 1))
         {
             presetsBeforeLoads.push_back (shownBefore);
@@ -195,6 +197,20 @@ namespace zintolo
             processor.getEditHistory().nameEdit ("Preset " + name);
             showInfoAfterQuietWindow ("Preset loaded: " + name, {});
         }
+    }
+
+    // A load the bar did not make (a host choosing a program) shows here as if the bar had
+    // made it, so that undo names again the preset shown before it.
+    void MainView::presetLoaded (int index)
+    {
+        if (barLoading || ! ready)
+            return;
+
+        const auto& preset = presetLibrary.getPresets()[(size_t) index];
+        presetsBeforeLoads.push_back (shownPresetId);
+        presetsOfUndoneLoads.clear();
+        showPresetWithoutLoading (preset.id);
+        showInfoAfterQuietWindow ("Preset loaded: " + quoted (preset.name), {});
     }
 
     //==============================================================================

@@ -175,9 +175,10 @@ namespace zintolo
         combined.insert (combined.end(), user.begin(), user.end());
     }
 
-    bool PresetLibrary::loadEntry (const PresetEntry& entry)
+    bool PresetLibrary::loadEntry (int index)
     {
-        applyPresetDocument (entry.document, parameters, store);
+        applyPresetDocument (combined[(size_t) index].document, parameters, store);
+        loadListeners.call ([index] (LoadListener& l) { l.presetLoaded (index); });
         return true;
     }
 
@@ -186,9 +187,9 @@ namespace zintolo
         if (id.isEmpty())
             return false;
 
-        for (const auto& e : combined)
-            if (e.id == id)
-                return loadEntry (e);
+        for (size_t i = 0; i < combined.size(); ++i)
+            if (combined[i].id == id)
+                return loadEntry ((int) i);
         return false;
     }
 
@@ -196,7 +197,7 @@ namespace zintolo
     {
         if (index < 0 || index >= (int) combined.size())
             return false;
-        return loadEntry (combined[(size_t) index]);
+        return loadEntry (index);
     }
 
     juce::String PresetLibrary::savePresetAs (const juce::String& name, juce::Result* writeResult)

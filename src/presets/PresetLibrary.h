@@ -41,6 +41,16 @@ namespace zintolo
         bool loadPresetById (const juce::String& id);
         bool loadPresetByIndex (int index);
 
+        // Told after every load, whoever asked for it: the window names the loaded preset, the
+        // host's program list follows factory loads. The library itself remembers none.
+        struct LoadListener
+        {
+            virtual ~LoadListener() = default;
+            virtual void presetLoaded (int index) = 0;   // an index into getPresets()
+        };
+        void addLoadListener (LoadListener* listener)      { loadListeners.add (listener); }
+        void removeLoadListener (LoadListener* listener)   { loadListeners.remove (listener); }
+
         // Each of these updates the in-memory list first and then rewrites the user file.
         // A failed write does not undo the in-memory change; it is reported through
         // writeResult (when given) and getLastWriteResult, so the editor can say so.
@@ -84,7 +94,7 @@ namespace zintolo
         void loadFactoryPresets();
         void loadUserPresets();
         void rebuildCombined();
-        bool loadEntry (const PresetEntry& entry);
+        bool loadEntry (int index);
         juce::Result writeUserFile();
         juce::Result backUpUnreadableUserFile();
         void mergeEntriesWrittenElsewhere (const std::vector<ReadEntry>& onDisk);
@@ -97,5 +107,6 @@ namespace zintolo
         std::vector<PresetEntry> factory, user, combined;
         std::set<juce::String> deletedIds;
         juce::Result lastWriteResult = juce::Result::ok();
+        juce::ListenerList<LoadListener> loadListeners;
     };
 }

@@ -734,12 +734,14 @@ TEST (Processor, TriggerParametersFireOncePerRisingEdge)
 }
 
 //==============================================================================
-TEST (Processor, FrameAnswersHostsWithOneNamedProgramAndAStereoOutput)
+// Hosts refuse program lists with unnamed entries; the factory presets are the programs.
+TEST (Processor, FrameAnswersHostsWithNamedProgramsAndAStereoOutput)
 {
     ZintoloAudioProcessor p;
     EXPECT_EQ (p.getName(), "Zintolo");
-    EXPECT_EQ (p.getNumPrograms(), 1);
-    EXPECT_FALSE (p.getProgramName (0).isEmpty());
+    EXPECT_EQ (p.getNumPrograms(), p.getPresetLibrary().getNumFactoryPresets());
+    for (int i = 0; i < p.getNumPrograms(); ++i)
+        EXPECT_FALSE (p.getProgramName (i).isEmpty()) << i;
     EXPECT_TRUE (p.acceptsMidi());
     EXPECT_TRUE (p.producesMidi());
     EXPECT_FALSE (p.isMidiEffect());

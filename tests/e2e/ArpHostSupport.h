@@ -195,4 +195,26 @@ namespace zintolo::test::arp
             args.addArray ({ "--event", e });
         return args;
     }
+
+    // Arranger on, four bars, "Up" 16ths of the default scene in the key of C major, with the
+    // given markers and parameters; C4 held from the start and the transport stopped after
+    // `bars` bars.
+    inline HostRun playArrangement (const HostRunner& host, const std::vector<MarkerSetup>& markers,
+                                    const juce::StringArray& sets = {}, int bars = 4,
+                                    const std::function<void (juce::XmlElement&)>& moreEdits = {})
+    {
+        juce::StringArray all { "arparrangerenabled=1", "arplength=#3", "root=C", "scale=Major" };
+        all.addArray (sets);
+        const auto state = editedState (host, "arranger", all, [&] (juce::XmlElement& root)
+        {
+            replaceMarkers (root, markers);
+            if (moreEdits)
+                moreEdits (root);
+        });
+        if (! state.existsAsFile())
+            return {};
+
+        return host.run (hostArgs ({}, { "at 0 on C4", "at " + juce::String (bars * 4) + " transport stop" },
+                                   juce::String (bars * 4 + 1), blockSize, state));
+    }
 }

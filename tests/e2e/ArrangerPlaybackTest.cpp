@@ -14,24 +14,10 @@ namespace
     class ArrangerPlayback : public ::testing::Test
     {
     protected:
-        // Arranger on, four bars, "Up" 16ths of the default scene in the given key; C4 held
-        // from the start and the transport stopped after `bars` bars.
         HostRun play (const std::vector<MarkerSetup>& markers, const juce::StringArray& sets = {},
                       int bars = 4, const std::function<void (juce::XmlElement&)>& moreEdits = {})
         {
-            juce::StringArray all { "arparrangerenabled=1", "arplength=#3", "root=C", "scale=Major" };
-            all.addArray (sets);
-            const auto state = editedState (host, "arranger", all, [&] (juce::XmlElement& root)
-            {
-                replaceMarkers (root, markers);
-                if (moreEdits)
-                    moreEdits (root);
-            });
-            if (! state.existsAsFile())
-                return {};
-
-            return host.run (hostArgs ({}, { "at 0 on C4", "at " + juce::String (bars * 4) + " transport stop" },
-                                       juce::String (bars * 4 + 1), blockSize, state));
+            return playArrangement (host, markers, sets, bars, moreEdits);
         }
 
         static std::vector<int> notesInBar (const HostRun& run, int barIndex)

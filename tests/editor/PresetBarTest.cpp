@@ -329,3 +329,33 @@ TEST_F (PresetBarTest, UndoAndRedoOfAPresetLoadShowThePresetWhoseStateIsBack)
     EXPECT_NEAR (gate(), 0.2f, 1.0e-4);
     EXPECT_EQ (selectedName(), "Mine");
 }
+
+// A host's own preset menu chooses programs; the window shows what it loaded and undoes it like
+// its own load. The bar's choices in turn move the host's program.
+TEST_F (PresetBarTest, AProgramTheHostChoosesShowsInTheBarAndUndoesLikeTheBarsOwnLoad)
+{
+    const auto& presets = library().getPresets();
+    endQuietWindow();
+
+    processor->setCurrentProgram (5);
+    EXPECT_EQ (selectedName(), presets[5].name);
+    EXPECT_EQ (processor->getEditHistory().nextUndoName(), "Preset \"" + presets[5].name + "\"");
+    const auto expected = "Preset loaded: \"" + presets[5].name + "\"";
+    EXPECT_TRUE (pumpUntil ([&] { return view().getInfoText() == expected; })) << view().getInfoText();
+
+    editor->undoLastEdit();
+    EXPECT_EQ (selectedName(), "Default");
+    editor->redoLastEdit();
+    EXPECT_EQ (selectedName(), presets[5].name);
+
+    combo().setSelectedId (8, juce::sendNotificationSync);
+    EXPECT_EQ (processor->getCurrentProgram(), 7);
+    view().selectNextPreset();
+    EXPECT_EQ (processor->getCurrentProgram(), 8);
+
+    // A user preset has no program: the host keeps the last one.
+    const auto mine = saveAs ("Mine");
+    combo().setSelectedId (1, juce::sendNotificationSync);
+    combo().setSelectedId (comboIdOf (mine), juce::sendNotificationSync);
+    EXPECT_EQ (processor->getCurrentProgram(), 0);
+}

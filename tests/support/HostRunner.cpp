@@ -79,7 +79,8 @@ namespace zintolo::test
         return {};
     }
 
-    juce::File bundlePathOrBesideHost (const juce::String& configuredPath, const juce::File& hostProgram)
+    juce::File bundlePathOrBesideHost (const juce::String& configuredPath, const juce::File& hostProgram,
+                                       const juce::String& bundleInArtefacts)
     {
         if (juce::File::isAbsolutePath (configuredPath) && ! configuredPath.contains ("$<"))
             return juce::File (configuredPath);
@@ -88,12 +89,12 @@ namespace zintolo::test
 
         for (auto config : { "Release", "RelWithDebInfo", "Debug", "MinSizeRel", "" })
         {
-            const auto candidate = artefacts.getChildFile (config).getChildFile ("VST3/Zintolo.vst3");
+            const auto candidate = artefacts.getChildFile (config).getChildFile (bundleInArtefacts);
             if (candidate.exists())
                 return candidate;
         }
 
-        return artefacts.getChildFile ("Release/VST3/Zintolo.vst3");
+        return artefacts.getChildFile ("Release").getChildFile (bundleInArtefacts);
     }
 
     HostRunner::HostRunner (juce::File hostProgramIn, juce::File pluginBundleIn)

@@ -46,13 +46,18 @@ namespace zintolo::test
     juce::String infoField (const juce::String& infoOutput, const juce::String& key);
 
     // The bundle path as configured; when that is not a usable path (an unevaluated generator
-    // expression), the bundle the build puts beside the host: build/Zintolo_artefacts/<config>/VST3.
-    juce::File bundlePathOrBesideHost (const juce::String& configuredPath, const juce::File& hostProgram);
+    // expression), the bundle the build puts beside the host: build/Zintolo_artefacts/<config>/
+    // followed by bundleInArtefacts (the VST3 bundle, or "LV2/Zintolo.lv2").
+    juce::File bundlePathOrBesideHost (const juce::String& configuredPath, const juce::File& hostProgram,
+                                       const juce::String& bundleInArtefacts = "VST3/Zintolo.vst3");
 
    #if defined (ZINTOLO_HOST_PATH) && defined (ZINTOLO_VST3_PATH)
     // The host and bundle this build produced (test programs get their paths from CMake).
     inline juce::File builtHostProgram()  { return juce::File (ZINTOLO_HOST_PATH); }
     inline juce::File builtPluginBundle() { return bundlePathOrBesideHost (ZINTOLO_VST3_PATH, builtHostProgram()); }
+   #endif
+   #if defined (ZINTOLO_HOST_PATH) && defined (ZINTOLO_LV2_PATH)
+    inline juce::File builtLv2Bundle()    { return bundlePathOrBesideHost (ZINTOLO_LV2_PATH, builtHostProgram(), "LV2/Zintolo.lv2"); }
    #endif
 
     // Each runner owns a scratch directory that disappears with it.

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "presets/PresetLibrary.h"
+#include "state/EditHistory.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <atomic>
+
+namespace zintolo
+{
+    // The factory presets as the host's program list, so that a host's own preset menu lists
+    // and loads them. Choosing a program loads its preset exactly as the preset bar does: on
+    // the message thread, as one undoable step named after the preset. Every factory load the
+    // library makes, the preset bar's included, becomes the current program (and the host is
+    // told); a user preset or a restored state has no entry in the list and leaves the current
+    // program where it was.
+    class FactoryPrograms : private PresetLibrary::LoadListener,
+                            private juce::Timer
+    {
+    public:
+        FactoryPrograms (juce::AudioProcessor& processor, PresetLibrary& library, EditHistory& history);
+        ~FactoryPrograms() override;
+
+        // Any thread: the names are copied once, the index is atomic. A build without factory
+        // presets still reports one named program, since hosts refuse unnamed entries.
+        int getNumPrograms() const noexcept        { return names.size(); }
+        int getCurrentProgram() const noexcept     { return current.load (std::memory_order_relaxed); }
+        juce::String getProgramName (int index) const { return names[index]; }
+
+        // Any thread. On the message thread the preset loads at once. Hosts may also choose a
+        // program from their audio or state thread, where loading would allocate and race the
+        // window: there only the index is noted, and the next tick of the timer loads it.
+        void setCurrentProgram (int index);
+
+        // Loads a program noted off the message thread (message thread; the timer calls it).
+        void loadPendingProgram();
+
+        // Any thread, before a host's state load: the state wins over a program still waiting
+        // to load, which is dropped, and the program reported is again the one last loaded.
+        void stateRestoring() noexcept;
+
+        static constexpr int pickUpHz = 30;
+
+    private:
+        void load (int index);
+        void presetLoaded (int index) override;
+        void timerCallback() override { loadPendingProgram(); }
+
+        juce::AudioProcessor& processor;
+        PresetLibrary& library;
+        EditHistory& history;
+        juce::StringArray names;
+        const int numFactory;
+        std::atomic<int> current { 0 };    // reported: the last loaded, or the one waiting to load
+        std::atomic<int> loaded { 0 };     // the last loaded
+        std::atomic<int> pending { -1 };
+        bool hostChoosing = false;   // a load the host asked for: no need to tell it back
+    };
+}

@@ -1,0 +1,191 @@
+// The factory presets as the host's program list: what a host lists, what choosing a program
+// loads, which thread loads it, and how the preset bar's loads and state restores move it.
+
+#include "PresetTestRig.h"
+
+#include "core/ZintoloAudioProcessor.h"
+#include "support/AllocationCounter.h"
+
+#include <thread>
+
+using namespace zintolo;
+using namespace zintolo::testing;
+
+namespace
+{
+    std::unique_ptr<ZintoloAudioProcessor> makePlugin()
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+        auto p = std::make_unique<ZintoloAudioProcessor>();
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        return p;
+    }
+
+    juce::String blobOf (ZintoloAudioProcessor& p)
+    {
+        juce::MemoryBlock blob;
+        p.getStateInformation (blob);
+        return blob.toString();
+    }
+
+    // What a host hears of program changes the plug-in reports on its own.
+    struct HostEars : juce::AudioProcessorListener
+    {
+        int programChanges = 0;
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            programChanges += details.programChanged ? 1 : 0;
+        }
+    };
+
+    juce::String stepName (const PresetLibrary& library, int index)
+    {
+        return "Preset \"" + library.getPresets()[(size_t) index].name + "\"";
+    }
+}
+
+TEST (FactoryPrograms, TheHostListsEveryFactoryPresetByNameAndStartsOnDefault)
+{
+    auto p = makePlugin();
+    const auto& library = p->getPresetLibrary();
+
+    ASSERT_EQ (library.getNumFactoryPresets(), 39);
+    ASSERT_EQ (p->getNumPrograms(), 39);
+    for (int i = 0; i < p->getNumPrograms(); ++i)
+        EXPECT_EQ (p->getProgramName (i), library.getPresets()[(size_t) i].name) << i;
+
+    EXPECT_EQ (p->getProgramName (p->getCurrentProgram()), "Default");
+}
+
+// Both processors leave another program first, so a load that kept part of the state before
+// it would show.
+TEST (FactoryPrograms, EveryProgramLoadsExactlyWhatThePresetBarLoads)
+{
+    const int n = makePlugin()->getNumPrograms();
+    for (int k = 0; k < n; ++k)
+    {
+        const int before = (k + 1) % n;
+        auto byHost = makePlugin();
+        byHost->setCurrentProgram (before);
+        byHost->setCurrentProgram (k);
+
+        auto byBar = makePlugin();
+        byBar->getPresetLibrary().loadPresetByIndex (before);
+        byBar->getPresetLibrary().loadPresetByIndex (k);
+
+        EXPECT_EQ (byHost->getCurrentProgram(), k);
+        EXPECT_TRUE (byHost->getEditHistory().capture() == byBar->getEditHistory().capture()) << "program " << k;
+        EXPECT_EQ (blobOf (*byHost), blobOf (*byBar)) << "program " << k;
+    }
+}
+
+TEST (FactoryPrograms, AProgramLoadIsOneUndoableStepNamedLikeThePresetBarsLoads)
+{
+    auto p = makePlugin();
+    auto& history = p->getEditHistory();
+    const auto start = history.capture();
+
+    p->setCurrentProgram (5);
+    const auto loaded = history.capture();
+    ASSERT_TRUE (loaded != start);
+    EXPECT_EQ (history.numUndoSteps(), 1);
+    EXPECT_EQ (history.nextUndoName(), stepName (p->getPresetLibrary(), 5));
+
+    p->setCurrentProgram (12);
+    EXPECT_EQ (history.numUndoSteps(), 2);
+
+    history.undo();
+    EXPECT_TRUE (history.capture() == loaded);
+    history.undo();
+    EXPECT_TRUE (history.capture() == start);
+    history.redo();
+    EXPECT_TRUE (history.capture() == loaded);
+}
+
+// A user preset and a restored state have no program of their own: the host keeps showing the
+// last program. The host is told of the changes it did not make itself, and only of those.
+TEST (FactoryPrograms, PresetBarLoadsMoveTheProgramAndTellTheHostWhatItDidNotChoose)
+{
+    auto p = makePlugin();
+    auto& library = p->getPresetLibrary();
+    HostEars host;
+    p->addListener (&host);
+
+    p->setCurrentProgram (10);
+    const auto savedState = blobOf (*p);
+    const auto mine = library.savePresetAs ("Mine");
+
+    struct Case { const char* what; std::function<void()> action; int program; int told; };
+    const Case cases[] = {
+        { "bar loads a factory preset", [&] { library.loadPresetByIndex (7); }, 7, 1 },
+        { "bar loads it again", [&] { library.loadPresetByIndex (7); }, 7, 1 },
+        { "bar loads a user preset", [&] { library.loadPresetById (mine); }, 7, 1 },
+        { "host chooses a program", [&] { p->setCurrentProgram (3); }, 3, 1 },
+        { "host restores a state", [&] { p->setStateInformation (savedState.toRawUTF8(), (int) savedState.getNumBytesAsUTF8()); }, 3, 1 },
+        { "bar loads another factory preset", [&] { library.loadPresetByIndex (20); }, 20, 2 },
+        { "host chooses a program out of range", [&] { p->setCurrentProgram (39); p->setCurrentProgram (-1); }, 20, 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        c.action();
+        EXPECT_EQ (p->getCurrentProgram(), c.program) << c.what;
+        EXPECT_EQ (host.programChanges, c.told) << c.what;
+    }
+
+    p->removeListener (&host);
+}
+
+// A host may choose a program from its audio thread: nothing is allocated there, the host
+// reads its choice back at once, and the preset loads on the message thread's next tick.
+TEST (FactoryPrograms, AChoiceOffTheMessageThreadLoadsOnTheTimerWithoutAllocating)
+{
+    auto p = makePlugin();
+    auto& history = p->getEditHistory();
+    const auto start = history.capture();
+
+    long allocations = -1;
+    std::thread audio ([&]
+    {
+        test::AllocationCounter counter;
+        p->setCurrentProgram (9);
+        allocations = counter.count();
+    });
+    audio.join();
+
+    ZINTOLO_EXPECT_NO_ALLOCATIONS (allocations);
+    EXPECT_EQ (p->getCurrentProgram(), 9);
+    EXPECT_TRUE (history.capture() == start);
+
+    const auto end = juce::Time::getMillisecondCounter() + 5000;
+    while (history.capture() == start && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    auto byBar = makePlugin();
+    byBar->getPresetLibrary().loadPresetByIndex (9);
+    EXPECT_TRUE (history.capture() == byBar->getEditHistory().capture());
+    EXPECT_EQ (history.nextUndoName(), stepName (p->getPresetLibrary(), 9));
+    EXPECT_EQ (p->getCurrentProgram(), 9);
+}
+
+// A host that chooses a program and then loads a state before the program could load (hosts
+// flush their parameter changes right before a state load) gets its state, and reads back the
+// program that was last loaded, not the dropped one.
+TEST (FactoryPrograms, AStateLoadDropsAProgramStillWaitingToLoad)
+{
+    auto p = makePlugin();
+    p->setCurrentProgram (4);
+    const auto state = blobOf (*p);
+
+    std::thread host ([&] { p->setCurrentProgram (11); });
+    host.join();
+    EXPECT_EQ (p->getCurrentProgram(), 11);
+
+    p->setStateInformation (state.toRawUTF8(), (int) state.getNumBytesAsUTF8());
+    EXPECT_EQ (p->getCurrentProgram(), 4);
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    EXPECT_EQ (blobOf (*p), state);
+    EXPECT_EQ (p->getCurrentProgram(), 4);
+}
