@@ -123,6 +123,14 @@ namespace zintolo
         repaint();
     }
 
+    void InlineDialog::setMessage (const juce::String& newMessage)
+    {
+        message = newMessage;
+        setDescription (message);
+        relayoutIfShown();
+        repaint();
+    }
+
     void InlineDialog::relayoutIfShown()
     {
         if (getParentComponent() != nullptr)

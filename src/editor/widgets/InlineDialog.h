@@ -25,6 +25,9 @@ namespace zintolo
         juce::String getTextValue (const juce::String& name) const;
         void setButtonColour (int result, juce::Colour colour);
         void setMessageEmphasis (bool shouldEmphasise);
+        // Replaces the message, e.g. with the reason an answer was refused, keeping the dialog open.
+        void setMessage (const juce::String& newMessage);
+        juce::String getMessage() const { return message; }
 
         // Answers with a result code, as a button, Return or Escape would.
         void sendResult (int result);
