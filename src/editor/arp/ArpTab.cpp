@@ -122,6 +122,7 @@ namespace zintolo
     void ArpTab::buildTopBar()
     {
         addFieldLabel (spiceLabel, "Spice", juce::Justification::centredRight);
+        spiceLabel.setBorderSize ({ 1, 0, 1, 0 });   // the whole width is for the word
         setUpKnob (spiceKnob);
         spiceKnob.setTitle ("Spice");
         spiceKnob.setRange (0.0, 1.0, 0.01);

@@ -126,6 +126,8 @@ namespace zintolo
         {
             l->setJustificationType (l == &arrangerLabel ? juce::Justification::centredLeft : juce::Justification::centredRight);
             l->setInterceptsMouseClicks (false, false);
+            // The words sit close to their controls; the whole width is for the text.
+            l->setBorderSize ({ 1, 0, 1, 0 });
             addAndMakeVisible (*l);
         }
 
