@@ -119,12 +119,19 @@ namespace zintolo
         bubble.hide();
         juce::PopupMenu menu;
         menu.addItem (1, typeValueItem);
-        juce::Component::SafePointer<juce::Component> safeControl (&control);
+        juce::Component::SafePointer<juce::Component> safeControl (&control), safeView (&view);
         menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&control),
-                            [this, safeControl] (int chosen)
+                            [this, safeView, safeControl] (int chosen)
                             {
-                                if (chosen == 1 && safeControl != nullptr)
-                                    openTypeDialog (*safeControl);
+                                if (chosen != 1)
+                                    return;
+                                // Once the menu has handed the keys back to where they were, so
+                                // the dialog's field keeps them.
+                                juce::MessageManager::callAsync ([this, safeView, safeControl]
+                                {
+                                    if (safeView != nullptr && safeControl != nullptr)
+                                        openTypeDialog (*safeControl);
+                                });
                             });
     }
 

@@ -246,8 +246,13 @@ namespace zintolo::testing
                 ASSERT_TRUE (field != nullptr && dialog->isParentOf (field)) << "the field has no keyboard focus";
                 EXPECT_EQ (field->getHighlightedRegion().getLength(), field->getTotalNumChars()) << "its text is not selected";
                 ASSERT_TRUE (settled());
+                // The menu that opened the dialog may hand the keys back late; type once the
+                // field holds them.
+                ASSERT_TRUE (pumpUntil ([&] { return juce::Component::getCurrentlyFocusedComponent() == field; }, 3000))
+                    << "the field lost the keyboard focus";
 
                 type (row.entry);
+                EXPECT_EQ (field->getText(), row.entry);
                 pressReturn();
                 pump (20);
 
