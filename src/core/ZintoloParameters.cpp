@@ -49,9 +49,10 @@ namespace zintolo
             layout.add (std::make_unique<juce::AudioParameterBool> (pid (id), name, defaultValue));
         }
 
-        void addInt (Layout& layout, const char* id, const char* name, int minValue, int maxValue, int defaultValue)
+        void addInt (Layout& layout, const char* id, const char* name, int minValue, int maxValue, int defaultValue,
+                     juce::AudioParameterIntAttributes attributes = {})
         {
-            layout.add (std::make_unique<juce::AudioParameterInt> (pid (id), name, minValue, maxValue, defaultValue));
+            layout.add (std::make_unique<juce::AudioParameterInt> (pid (id), name, minValue, maxValue, defaultValue, attributes));
         }
 
         void addFloat (Layout& layout, const char* id, const char* name, juce::NormalisableRange<float> range, float defaultValue,
@@ -65,6 +66,17 @@ namespace zintolo
             return juce::AudioParameterFloatAttributes()
                        .withStringFromValueFunction (percentToText)
                        .withValueFromStringFunction (percentFromText);
+        }
+
+        juce::AudioParameterIntAttributes signedAttributes()
+        {
+            return juce::AudioParameterIntAttributes()
+                       .withStringFromValueFunction ([] (int value, int maximumStringLength) { return signedToText (value, maximumStringLength); })
+                       .withValueFromStringFunction ([] (const juce::String& text)
+                       {
+                           const auto t = text.trim();
+                           return (t.startsWithChar ('+') ? t.substring (1) : t).getIntValue();
+                       });
         }
 
         // JUCE's own range, except that a conversion from 0..1 lands on the interval grid as
@@ -97,6 +109,11 @@ namespace zintolo
         return limitLength (juce::String (juce::roundToInt (value * 100.0f)) + "%", maximumStringLength);
     }
 
+    juce::String signedToText (int value, int maximumStringLength)
+    {
+        return limitLength (value > 0 ? "+" + juce::String (value) : juce::String (value), maximumStringLength);
+    }
+
     float percentFromText (const juce::String& text)
     {
         return text.trim().getFloatValue() / 100.0f;
@@ -114,18 +131,18 @@ namespace zintolo
         addFloat  (layout, arpFreeHz,         "Free Rate",       range (0.1f, 50.0f, 0.01f, 0.3f), 2.0f,
                    juce::AudioParameterFloatAttributes().withStringFromValueFunction (freeRateToText));
         addInt    (layout, arpOctaves,        "Octaves",         1, 6, 1);
-        addFloat  (layout, arpGate,           "Gate",            range (0.05f, 1.0f, 0.01f, 1.0f), 0.5f);
+        addFloat  (layout, arpGate,           "Gate",            range (0.05f, 1.0f, 0.01f, 1.0f), 0.5f, percentAttributes());
         addChoice (layout, arpChordRowType,   "Chord Row",       choiceList (c::chordRowTypes), 0);
         addBool   (layout, arpEnabled,        "Arp On",          true);
         addChoice (layout, arpAddBass,        "Bass",            choiceList (c::bassModes), 0);
         addChoice (layout, arpChordType,      "Chord Type",      choiceList (c::chordTypes), 4);
         addChoice (layout, arpVoicing,        "Voicing",         choiceList (c::voicings), 0);
-        addInt    (layout, arpOctave,         "Octave",          -2, 2, 0);
+        addInt    (layout, arpOctave,         "Octave",          -2, 2, 0, signedAttributes());
         addBool   (layout, arpInputEnabled,   "Input",           true);
         addChoice (layout, root,              "Root",            choiceList (c::roots), 1);
         addChoice (layout, scale,             "Scale",           choiceList (c::scales), 1);
-        addFloat  (layout, arpSwing,          "Swing",           range (0.0f, 1.0f, 0.01f, 1.0f), 0.0f);
-        addFloat  (layout, arpSpice,          "Spice",           range (0.0f, 1.0f, 0.01f, 1.0f), 0.5f);
+        addFloat  (layout, arpSwing,          "Swing",           range (0.0f, 1.0f, 0.01f, 1.0f), 0.0f, percentAttributes());
+        addFloat  (layout, arpSpice,          "Spice",           range (0.0f, 1.0f, 0.01f, 1.0f), 0.5f, percentAttributes());
         addBool   (layout, arpRandomize,      "Randomize",       false);
         addBool   (layout, arpMutate,         "Mutate",          false);
         addChoice (layout, arpRandomizeScope, "Randomize Scope", choiceList (c::randomizeScopes), 0);

@@ -10,7 +10,10 @@ namespace zintolo
     // "arpfreehz": one decimal place and the unit, e.g. "2.0 Hz".
     juce::String freeRateToText (float value, int maximumStringLength);
 
-    // "synthcharacter", "synthenvamt", "synthspace": a fraction shown as a whole percentage,
+    // "arpoctave": a signed whole number, e.g. "+1", "0", "-2", as the knob's value reads.
+    juce::String signedToText (int value, int maximumStringLength);
+
+    // "arpgate", "arpswing", "arpspice", "synthcharacter", "synthenvamt", "synthspace": a fraction shown as a whole percentage,
     // e.g. 0.3 shows as "30%".
     juce::String percentToText (float value, int maximumStringLength);
 

@@ -2,6 +2,7 @@
 
 #include "model/ParameterIds.h"
 #include "core/ZintoloAudioProcessor.h"
+#include "editor/ControlHelpKeys.h"
 #include "editor/EditorFont.h"
 #include "editor/HelpText.h"
 #include "editor/Theme.h"
@@ -78,6 +79,9 @@ namespace zintolo
         setUpPlayButton();
         setUpTabs();
         setUpUndoButtons();   // after the tabs: the buttons sit on the tab bar's free right end
+        setUpHelpKeys();
+        // Last, so the value bubble and the tooltips lie above every other child.
+        controlHelp = std::make_unique<ControlHelp> (*this, e);
 
         startTimer (20);
         ready = true;
@@ -123,14 +127,20 @@ namespace zintolo
         {
             if (! ready)
                 return;
-            const auto text = scaleCombo.getText();
-            showInfo ("Scale: " + text, juce::String (ids::scale) + "." + helpKeySuffix (text));
+            showInfo ("Scale: " + scaleCombo.getText(), helpKeyFor (scaleCombo));
         };
 
         if (auto* root = state.getParameter (ids::root))
             rootAttachment = std::make_unique<juce::ComboBoxParameterAttachment> (*root, rootCombo);
         if (auto* scale = state.getParameter (ids::scale))
             scaleAttachment = std::make_unique<juce::ComboBoxParameterAttachment> (*scale, scaleCombo);
+    }
+
+    void MainView::setUpHelpKeys()
+    {
+        setHelpKey (rootCombo, ids::root);
+        setChoiceHelpKey (scaleCombo, ids::scale);
+        setHelpKey (playButton, "action.play");
     }
 
     void MainView::setUpPlayButton()
@@ -191,7 +201,7 @@ namespace zintolo
         const bool playing = playButton.getToggleState();
         processor.setStandalonePlaying (playing);
         playButton.setButtonText (playing ? "Stop" : "Play");
-        showInfo (playing ? "Play: On" : "Play: Off", "action.play");
+        showInfo (playing ? "Play: On" : "Play: Off", helpKeyFor (playButton));
     }
 
     //==============================================================================

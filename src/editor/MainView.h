@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/ControlHelp.h"
 #include "editor/arp/ArpTab.h"
 #include "editor/arranger/ArrangerTab.h"
 #include "editor/settings/SettingsTab.h"
@@ -88,6 +89,7 @@ namespace zintolo
         ArpTab& getArpTab() noexcept                     { return arpTab; }
         ArrangerTab& getArrangerTab() noexcept           { return arrangerTab; }
         SettingsTab& getSettingsTab() noexcept           { return settingsTab; }
+        ControlHelp& getControlHelp() noexcept           { return *controlHelp; }
 
     private:
         void timerCallback() override;
@@ -99,6 +101,7 @@ namespace zintolo
         void setUpUndoButtons();
         void updateUndoButtons();
         void setUpTabs();
+        void setUpHelpKeys();
         void layOutHeader (juce::Rectangle<int> header);
         void layOutUndoButtons (juce::Rectangle<int> tabBar);
         void playSwitched();
@@ -146,6 +149,7 @@ namespace zintolo
         ArrangerTab arrangerTab;
         SettingsTab settingsTab;
         juce::TabbedComponent tabs { juce::TabbedButtonBar::TabsAtTop };
+        std::unique_ptr<ControlHelp> controlHelp;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainView)
     };

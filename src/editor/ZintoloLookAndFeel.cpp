@@ -32,6 +32,9 @@ namespace zintolo
         setColour (juce::PopupMenu::textColourId, theme.text);
         setColour (juce::PopupMenu::highlightedBackgroundColourId, theme.accent);
         setColour (juce::PopupMenu::highlightedTextColourId, theme.onAccentText);
+        setColour (juce::TooltipWindow::backgroundColourId, theme.panel);
+        setColour (juce::TooltipWindow::textColourId, theme.text);
+        setColour (juce::TooltipWindow::outlineColourId, theme.accent);
 
         // JUCE's light scheme draws selected field text white on pale grey: selected text
         // takes the accent like a highlighted menu item.

@@ -1,4 +1,5 @@
 #include "engine/PatternRender.h"
+#include "model/FixedVelocity.h"
 #include "model/FloatCompare.h"
 
 #include "engine/ArrangerWalk.h"
@@ -17,7 +18,7 @@ namespace zintolo
     namespace
     {
         constexpr juce::int64 cycleSearchSeed = 1;
-        constexpr int defaultVelocity = 100;
+        constexpr int defaultVelocity = fixedVelocity;
         constexpr int barSteps = 16;
 
         int renderVelocity (const RenderSnapshot& snapshot)

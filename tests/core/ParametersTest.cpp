@@ -147,6 +147,14 @@ TEST (Parameters, ValueToTextShowsHertzAndPercentagesAndDefaultsElsewhere)
         { "arpcclanenumber", -2.0f, "-2" },
         { "arpenabled", 1.0f, "On" },
         { "latch", 0.0f, "Off" },
+        // The knobs of the Arp tab read as the window shows them.
+        { "arpgate", 0.05f, "5%" },
+        { "arpgate", 0.5f, "50%" },
+        { "arpswing", 0.33f, "33%" },
+        { "arpspice", 1.0f, "100%" },
+        { "arpoctave", 1.0f, "+1" },
+        { "arpoctave", 0.0f, "0" },
+        { "arpoctave", -2.0f, "-2" },
     };
 
     for (const auto& c : cases)
@@ -161,6 +169,13 @@ TEST (Parameters, TypedPercentagesReadBackAsFractions)
     EXPECT_NEAR (p->convertFrom0to1 (p->getValueForText ("30%")), 0.3f, 1.0e-6f);
     EXPECT_NEAR (p->convertFrom0to1 (p->getValueForText ("75")), 0.75f, 1.0e-6f);
     EXPECT_NEAR (zintolo::percentFromText ("12 %"), 0.12f, 1.0e-6f);
+
+    // A typed gate or octave reads as its text shows it.
+    auto* gate = processor.getValueTreeState().getParameter ("arpgate");
+    EXPECT_NEAR (gate->convertFrom0to1 (gate->getValueForText ("75%")), 0.75f, 1.0e-6f);
+    auto* octave = processor.getValueTreeState().getParameter ("arpoctave");
+    EXPECT_FLOAT_EQ (octave->convertFrom0to1 (octave->getValueForText ("+1")), 1.0f);
+    EXPECT_FLOAT_EQ (octave->convertFrom0to1 (octave->getValueForText ("-2")), -2.0f);
 }
 
 TEST (Parameters, AreReadThroughRawValuesAfterAHostChange)

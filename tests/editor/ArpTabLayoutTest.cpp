@@ -51,8 +51,10 @@ TEST (ArpTabLayout, PanelsColumnsAndHeader)
     EXPECT_EQ (l.input.toggle.getWidth(), 28);
     EXPECT_EQ (l.input.toggle.getCentreX(), 62);
 
-    EXPECT_EQ (l.top.spice, juce::Rectangle<int> (22, 12, 32, 32));
-    EXPECT_EQ (l.top.randomize, juce::Rectangle<int> (60, 15, 90, 26));
+    EXPECT_EQ (l.top.spiceLabel, juce::Rectangle<int> (22, 12, 38, 32));
+    EXPECT_EQ (l.top.spice, juce::Rectangle<int> (62, 12, 32, 32));
+    EXPECT_EQ (l.top.randomize, juce::Rectangle<int> (100, 15, 90, 26));
+    EXPECT_LT (l.top.scope.getRight(), l.top.swingLabel.getX());
     EXPECT_EQ (l.top.paste.getRight(), 782);
     EXPECT_EQ (l.top.copy.getRight(), 782 - 70 - 4);
 

@@ -2,6 +2,7 @@
 #include "state/ParameterAccess.h"
 #include "model/ParameterIds.h"
 #include "editor/ColourContrast.h"
+#include "editor/EditorFont.h"
 #include "editor/Theme.h"
 #include "editor/arranger/ArrangerTab.h"
 #include "editor/settings/SettingsTab.h"
@@ -138,4 +139,54 @@ TEST_F (ReadabilityTest, SettingsAndArrangerBoxesDrawTheirOutlinesOnTheSamePixel
             EXPECT_EQ (settingsPicture.getPixelAt (30, row), arrangerPicture.getPixelAt (30, row))
                 << (dark ? "dark" : "light") << " top edge, y " << row;
     }
+}
+
+// Every caption, field label and stepper value of the three tabs fits its place, in the
+// standalone app (with the tempo) and with the longest value a stepper takes ("16 bars"); the
+// labels the toolbars gained read at full width.
+TEST_F (ReadabilityTest, EveryLabelAndStepperValueReadsInFull)
+{
+    open (true);
+    setParameter (processor->getValueTreeState(), ids::arpLength, 15.0f);
+    setParameter (processor->getValueTreeState(), ids::arpGridLength, 15.0f);
+    pumpMessages (30);
+
+    auto& lf = editor->getZintoloLookAndFeel();
+    int checked = 0;
+    std::function<void (juce::Component&)> check = [&] (juce::Component& c)
+    {
+        if (! c.isVisible())
+            return;
+        if (auto* label = dynamic_cast<juce::Label*> (&c); label != nullptr && label->getText().isNotEmpty()
+                                                            && label != &view().getInfoLabel() && label != &view().getNowPlayingLabel()
+                                                            && dynamic_cast<juce::ComboBox*> (c.getParentComponent()) == nullptr
+                                                            && ! label->isBeingEdited())
+        {
+            const auto font = lf.getLabelFont (*label);
+            const auto room = (float) label->getBorderSize().subtractedFrom (label->getLocalBounds()).getWidth();
+            // A label may squeeze its text a little, down to its minimum scale; past that it cuts.
+            EXPECT_LE (textWidth (font, label->getText()) * label->getMinimumHorizontalScale(), room + 0.5f)
+                << "\"" << label->getText() << "\" (" << room << " px) is clipped";
+            ++checked;
+        }
+        for (auto* child : c.getChildren())
+            check (*child);
+    };
+
+    for (int tab = 0; tab < 3; ++tab)
+    {
+        view().getTabs().setCurrentTabIndex (tab);
+        pumpMessages (20);
+        check (*view().getTabs().getTabContentComponent (tab));
+    }
+    EXPECT_GT (checked, 20);
+
+    auto& roll = view().getArrangerTab().getRollView();
+    for (auto* c : roll.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (c))
+        {
+            const auto room = (float) label->getBorderSize().subtractedFrom (label->getLocalBounds()).getWidth();
+            EXPECT_LE (textWidth (lf.getLabelFont (*label), label->getText()), room + 0.5f) << "\"" << label->getText() << "\" is squeezed";
+        }
+    EXPECT_EQ (view().getArrangerTab().getRollView().getLengthStepper().getText(), "16 bars");
 }

@@ -117,7 +117,7 @@ TEST_F (SettingsTabTest, EveryControlAnswersInTheInfoBarAndMovesItsParameter)
           [&] { return raw (ids::latch) > 0.5f; } },
         { "panic",          [this] { click ("panic"); },                     "Panic",                  "action.panic",
           [&] { return processor->panicRequested.load(); } },
-        { "velocity",       [this] { choose (ids::velocityMode, "Fixed"); }, "Velocity: Fixed",        "velocitymode",
+        { "velocity",       [this] { choose (ids::velocityMode, "Fixed 100"); }, "Velocity: Fixed",        "velocitymode",
           [&] { return exactlyEqual (raw (ids::velocityMode), 1.0f); } },
         { "transpose",      [this] { choose (ids::globalTranspose, "-1 oct"); }, "Transpose: -1 oct",  "globaltranspose",
           [&] { return exactlyEqual (raw (ids::globalTranspose), 3.0f); } },

@@ -183,6 +183,16 @@ namespace
         regions << regionLine ("next", editor, view.getNextButton());
         regions << regionLine ("preset", editor, view.getPresetCombo());
         regions << regionLine ("play", editor, view.getPlayButton());
+        regions << regionLine ("arp", editor, *bar.getTabButton (0));
+        regions << regionLine ("gate", editor, view.getArpTab().getGateKnob());
+        regions << regionLine ("clear", editor, view.getArpTab().getClearButton());
+        // The Settings tab lays out its controls once it is shown.
+        view.getTabs().setCurrentTabIndex (2);
+        pump (20);
+        if (auto* theme = view.getSettingsTab().findChildWithID ("theme"))
+            regions << regionLine ("theme", editor, *theme);
+        view.getTabs().setCurrentTabIndex (0);
+        pump (20);
         ok &= dir.getChildFile ("regions.txt").replaceWithText (regions, false, false, "\n");
 
         view.getTabs().setCurrentTabIndex (2);

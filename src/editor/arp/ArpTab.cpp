@@ -3,6 +3,7 @@
 #include "state/ParameterAccess.h"
 #include "model/ParameterIds.h"
 #include "core/ZintoloAudioProcessor.h"
+#include "editor/ControlHelpKeys.h"
 #include "editor/Theme.h"
 #include "editor/ZintoloAudioProcessorEditor.h"
 #include "editor/arp/ArpControlValues.h"
@@ -52,6 +53,7 @@ namespace zintolo
         buildSceneStrip();
         buildGrid();          // the cells first: the header's initial length update refreshes them
         buildGridHeader();
+        attachHelpKeys();
 
         refreshCells();
         refreshModulationLane();
@@ -101,17 +103,17 @@ namespace zintolo
             return;
 
         addChoiceItems (box, parameter);
-        const juce::String helpPrefix (id);
-        box.onChange = [this, &box, label, helpPrefix]
+        setChoiceHelpKey (box, id);
+        box.onChange = [this, &box, label]
         {
-            const auto text = box.getText();
-            post ({ label + ": " + text, helpPrefix + "." + arpvalues::helpSuffix (text) });
+            post ({ label + ": " + box.getText(), helpKeyFor (box) });
         };
         comboAttachments.push_back (std::make_unique<juce::ComboBoxParameterAttachment> (*parameter, box));
     }
 
     void ArpTab::bindKnob (juce::Slider& knob, const char* id, std::function<InfoMessage (double)> message)
     {
+        setHelpKey (knob, id);
         if (auto* parameter = parameters.getParameter (id))
             sliderAttachments.push_back (std::make_unique<juce::SliderParameterAttachment> (*parameter, knob, nullptr));
         knob.onValueChange = [this, &knob, message] { post (message (knob.getValue())); };
@@ -119,6 +121,8 @@ namespace zintolo
 
     void ArpTab::buildTopBar()
     {
+        addFieldLabel (spiceLabel, "Spice", juce::Justification::centredRight);
+        spiceLabel.setBorderSize ({ 1, 0, 1, 0 });   // the whole width is for the word
         setUpKnob (spiceKnob);
         spiceKnob.setTitle ("Spice");
         spiceKnob.setRange (0.0, 1.0, 0.01);
@@ -168,7 +172,7 @@ namespace zintolo
                 return;
             if (scopeAttachment != nullptr)
                 scopeAttachment->setValueAsCompleteGesture ((float) (id - 1));
-            post ({ "Scope: " + arpvalues::scopeMessageText (scopeCombo.getText()), "action.randomize_mode_arp" });
+            post ({ "Scope: " + arpvalues::scopeMessageText (scopeCombo.getText()), helpKeyFor (scopeCombo) });
         };
 
         addFieldLabel (swingLabel, "Swing", juce::Justification::centredRight);
@@ -194,7 +198,7 @@ namespace zintolo
         addAndMakeVisible (inputToggle);
         if (auto* parameter = parameters.getParameter (ids::arpInputEnabled))
             buttonAttachments.push_back (std::make_unique<juce::ButtonParameterAttachment> (*parameter, inputToggle));
-        inputToggle.onClick = [this] { post ({ onOff ("Input", inputToggle.getToggleState()), "arpinputenabled" }); };
+        inputToggle.onClick = [this] { post ({ onOff ("Input", inputToggle.getToggleState()), helpKeyFor (inputToggle) }); };
 
         addFieldLabel (bassLabel, "Bass", juce::Justification::centred);
         addFieldLabel (chordTypeLabel, "Chord Type", juce::Justification::centred);
@@ -218,7 +222,7 @@ namespace zintolo
         addAndMakeVisible (arpToggle);
         if (auto* parameter = parameters.getParameter (ids::arpEnabled))
             buttonAttachments.push_back (std::make_unique<juce::ButtonParameterAttachment> (*parameter, arpToggle));
-        arpToggle.onClick = [this] { post ({ onOff ("Arp", arpToggle.getToggleState()), "arpenabled" }); };
+        arpToggle.onClick = [this] { post ({ onOff ("Arp", arpToggle.getToggleState()), helpKeyFor (arpToggle) }); };
 
         addFieldLabel (modeLabel, "Mode", juce::Justification::centred);
         addFieldLabel (rateLabel, "Rate", juce::Justification::centred);
@@ -246,7 +250,7 @@ namespace zintolo
         {
             const auto index = rateCombo.getSelectedItemIndex();
             if (index >= 0 && index != choices::freeRateIndex)
-                post ({ "Rate: " + rateCombo.getText(), "arprate" });
+                post ({ "Rate: " + rateCombo.getText(), helpKeyFor (rateCombo) });
         };
         if (auto* parameter = parameters.getParameter (ids::arpFreeHz))
         {
@@ -266,6 +270,27 @@ namespace zintolo
         {
             return { "Gate: " + arpvalues::percentText (v), "arpgate" };
         });
+    }
+
+    void ArpTab::attachHelpKeys()
+    {
+        const std::pair<juce::Component*, const char*> keys[] {
+            { &randomizeButton, "action.randomize" }, { &mutateButton, "action.mutate" },
+            { &scopeCombo, "action.randomize_mode_arp" }, { &copyButton, "action.copy" }, { &pasteButton, "action.paste" },
+            { &inputToggle, ids::arpInputEnabled }, { &arpToggle, ids::arpEnabled }, { &rateCombo, ids::arpRate },
+            { &lengthStepper, ids::arpGridLength }, { &followToggle, "action.follow_scene" },
+            { &shiftLeftButton, "action.shift_left" }, { &shiftRightButton, "action.shift_right" },
+            { &reverseButton, "action.reverse" }, { &clearButton, "action.clear" },
+        };
+        for (const auto& [control, key] : keys)
+            setHelpKey (*control, key);
+
+        for (auto& scene : sceneButtons)
+            setHelpKey (*scene, "action.scene");
+        for (auto& cell : gates)
+            setHelpKey (*cell, arpgrid::cellHelpKey (cell->row));
+        for (auto& cell : laneCells)
+            setHelpKey (*cell, "action.cc_cell");
     }
 
     void ArpTab::buildSceneStrip()
@@ -368,6 +393,7 @@ namespace zintolo
         layout = arplayout::computeLayout (getLocalBounds(), layoutComplex, inputKnobColumns, arpKnobColumns);
 
         const auto& t = layout.top;
+        spiceLabel.setBounds (t.spiceLabel);
         spiceKnob.setBounds (t.spice);
         randomizeButton.setBounds (t.randomize);
         mutateButton.setBounds (t.mutate);
@@ -504,7 +530,7 @@ namespace zintolo
         const auto labelColour = theme.text.withMultipliedAlpha (0.8f);
         for (auto* label : { &inputTitle, &arpTitle, &bassLabel, &chordTypeLabel, &voicingLabel, &octaveLabel,
                              &modeLabel, &rateLabel, &octavesLabel, &gateLabel, &chordLabel,
-                             &swingLabel, &lengthLabel, &followLabel })
+                             &spiceLabel, &swingLabel, &lengthLabel, &followLabel })
             label->setColour (juce::Label::textColourId, labelColour);
         for (auto& label : rowLabels)
             label.setColour (juce::Label::textColourId, labelColour);
@@ -595,14 +621,14 @@ namespace zintolo
         const auto value = arpgrid::clickCell (store.live, cell.row, cell.column, toneCount(), complexRows());
         store.patternChanged.store (true);
         refreshCells();
-        post ({ arpgrid::cellMessage (cell.row, cell.column, value), arpgrid::cellHelpKey (cell.row) });
+        post ({ arpgrid::cellMessage (cell.row, cell.column, value), helpKeyFor (cell) });
     }
 
     void ArpTab::laneCellChanged (CcCellButton& cell)
     {
         store.live.lane[(size_t) cell.column] = cell.getValue();
         store.patternChanged.store (true);
-        post ({ arpgrid::laneCellMessage (cell.column, cell.getValue()), "action.cc_cell" });
+        post ({ arpgrid::laneCellMessage (cell.column, cell.getValue()), helpKeyFor (cell) });
     }
 
     void ArpTab::dragAcrossLane (juce::Point<int> point)
@@ -631,20 +657,20 @@ namespace zintolo
     {
         arpgrid::reversePattern (store.live, readInt (parameters, ids::arpGridLength));
         afterPatternEdit();
-        post ({ "Reversed", "action.reverse" });
+        post ({ "Reversed", helpKeyFor (reverseButton) });
     }
 
     void ArpTab::clearPattern()
     {
         arpgrid::clearPattern (store.live);
         afterPatternEdit();
-        post ({ "Cleared", "action.clear" });
+        post ({ "Cleared", helpKeyFor (clearButton) });
     }
 
     void ArpTab::copyPattern()
     {
         clipboard = zintolo::copyPattern (parameters, store);
-        post ({ "Copied", "action.copy" });
+        post ({ "Copied", helpKeyFor (copyButton) });
     }
 
     void ArpTab::pastePattern()
@@ -660,7 +686,7 @@ namespace zintolo
         refreshModulationLane();
         refreshSceneHighlight();
         syncOverrideDisplay();
-        postLater ({ "Pasted", "action.paste" });
+        postLater ({ "Pasted", helpKeyFor (pasteButton) });
     }
 
     void ArpTab::randomize()
@@ -687,7 +713,7 @@ namespace zintolo
         refreshCells();
         refreshModulationLane();
         refreshSceneHighlight();
-        postLater ({ "Scene " + juce::String (index + 1), "action.scene" });
+        postLater ({ "Scene " + juce::String (index + 1), helpKeyFor (*sceneButtons[(size_t) juce::jlimit (0, numScenes - 1, index)]) });
     }
 
     void ArpTab::setFollow (bool on)
@@ -697,7 +723,7 @@ namespace zintolo
         refreshCells();
         refreshSceneHighlight();
         syncOverrideDisplay();
-        post ({ onOff ("Follow", on), "action.follow_scene" });
+        post ({ onOff ("Follow", on), helpKeyFor (followToggle) });
     }
 
     //==============================================================================
@@ -725,7 +751,7 @@ namespace zintolo
         lengthStepper.setValue (length, false);
         refreshCells();
         refreshModulationLane();
-        post ({ "Length: " + juce::String (length), "arpgridlength" });
+        post ({ "Length: " + juce::String (length), helpKeyFor (lengthStepper) });
     }
 
     void ArpTab::laneTargetChanged (float value)
@@ -735,7 +761,8 @@ namespace zintolo
         laneTarget = arpvalues::laneTargetFromParameter (value);
         refreshModulationLane();
         const auto target = laneTarget;
-        post ({ "Modulation Lane: " + arpvalues::laneTargetName (target), arpvalues::laneTargetHelpKey (target) });
+        setHelpKey (laneCombo, arpvalues::laneTargetHelpKey (target));
+        post ({ "Modulation Lane: " + arpvalues::laneTargetName (target), helpKeyFor (laneCombo) });
     }
 
     void ArpTab::laneComboChanged()

@@ -75,6 +75,10 @@ namespace zintolo
         juce::ComboBox& getModeCombo() noexcept           { return modeCombo; }
         juce::Slider& getSpiceKnob() noexcept             { return spiceKnob; }
         juce::Slider& getGateKnob() noexcept              { return gateKnob; }
+        juce::Slider& getOctavesKnob() noexcept           { return octavesKnob; }
+        juce::Slider& getOctaveKnob() noexcept            { return octaveKnob; }
+        juce::Slider& getSwingSlider() noexcept           { return swingSlider; }
+        juce::TextButton& getClearButton() noexcept       { return clearButton; }
         StepperControl& getLengthStepper() noexcept       { return lengthStepper; }
         FilledToggleButton& getFollowToggle() noexcept    { return followToggle; }
         juce::Label& rowLabel (int row) noexcept          { return rowLabels[(size_t) row]; }
@@ -98,6 +102,7 @@ namespace zintolo
         void buildSceneStrip();
         void buildGrid();
         void buildGridHeader();
+        void attachHelpKeys();
         void setUpKnob (juce::Slider&);
         void addFieldLabel (juce::Label&, const juce::String& text, juce::Justification);
         void bindCombo (juce::ComboBox&, const char* id, const juce::String& label);
@@ -146,6 +151,7 @@ namespace zintolo
         SceneStore& store;
 
         // Top bar.
+        juce::Label spiceLabel;
         juce::Slider spiceKnob;
         juce::TextButton randomizeButton { "Randomize" }, mutateButton { "Mutate" };
         juce::ComboBox scopeCombo;

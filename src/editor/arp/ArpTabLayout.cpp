@@ -22,6 +22,8 @@ namespace zintolo::arplayout
             const auto centred = [&row] (Rect r) { return r.withY (row.getY() + (row.getHeight() - comboHeight) / 2).withHeight (comboHeight); };
 
             auto left = row;
+            t.spiceLabel = left.removeFromLeft (38);
+            left.removeFromLeft (2);
             t.spice = left.removeFromLeft (32);
             left.removeFromLeft (6);
             t.randomize = centred (left.removeFromLeft (90));

@@ -22,7 +22,7 @@ namespace zintolo::arplayout
 
     struct TopBar
     {
-        juce::Rectangle<int> spice, randomize, mutate, scope, swingLabel, swing, copy, paste;
+        juce::Rectangle<int> spiceLabel, spice, randomize, mutate, scope, swingLabel, swing, copy, paste;
     };
 
     struct GridHeader

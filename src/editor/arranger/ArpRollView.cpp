@@ -2,6 +2,7 @@
 
 #include "state/ParameterAccess.h"
 #include "core/ZintoloAudioProcessor.h"
+#include "editor/ControlHelpKeys.h"
 #include "editor/EditorFont.h"
 #include "editor/Theme.h"
 #include "editor/ZintoloAudioProcessorEditor.h"
@@ -88,6 +89,7 @@ namespace zintolo
         addAndMakeVisible (arrangerSwitch);
         arrangerAttachment = std::make_unique<juce::ButtonParameterAttachment> (
             *parameters.getParameter (ids::arpArrangerEnabled), arrangerSwitch);
+        arrangerSwitch.setTitle ("Arranger");
         arrangerSwitch.onClick = [this] {
             const auto on = arrangerSwitch.getToggleState();
             post ({ on ? "Arranger: On" : "Arranger: Off", on ? "arparrangerenabled.on" : "arparrangerenabled.off" });
@@ -97,6 +99,7 @@ namespace zintolo
         spiceKnob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
         spiceKnob.setRotaryParameters (juce::MathConstants<float>::pi * 1.2f, juce::MathConstants<float>::pi * 2.8f, true);
         spiceKnob.setMouseDragSensitivity (60);
+        spiceKnob.setTitle ("Spice");
         spiceKnob.setVelocityBasedMode (false);
         addAndMakeVisible (spiceKnob);
         spiceAttachment = std::make_unique<juce::SliderParameterAttachment> (*parameters.getParameter (ids::arpSpice), spiceKnob);
@@ -119,14 +122,23 @@ namespace zintolo
         scopeBox.onChange = [this] { post ({ "Randomize: " + scopeBox.getText(), "action.randomize_mode" }); };
         addAndMakeVisible (scopeBox);
 
-        for (auto* l : { &lengthLabel, &barsLabel })
+        for (auto* l : { &arrangerLabel, &spiceLabel, &lengthLabel, &pageLabel })
         {
-            l->setJustificationType (juce::Justification::centredRight);
+            l->setJustificationType (l == &arrangerLabel ? juce::Justification::centredLeft : juce::Justification::centredRight);
+            l->setInterceptsMouseClicks (false, false);
+            // The words sit close to their controls; the whole width is for the text.
+            l->setBorderSize ({ 1, 0, 1, 0 });
             addAndMakeVisible (*l);
         }
 
+        // The unit sits in the value ("4 bars"), so "Page" alone names the page selector.
+        lengthStepper.setTitle ("Length");
         lengthStepper.setRange (1.0, 16.0, 1.0);
-        lengthStepper.setFormat ("%.0f");
+        lengthStepper.setFormatter ([] (double v)
+        {
+            const auto bars = juce::roundToInt (v);
+            return juce::String (bars) + (bars == 1 ? " bar" : " bars");
+        }, true);
         lengthStepper.setValue (geometry.bars, false);
         addAndMakeVisible (lengthStepper);
         lengthAttachment = std::make_unique<juce::ParameterAttachment> (
@@ -139,7 +151,16 @@ namespace zintolo
             if (page != geometry.viewPage)
                 showPage (page);
         };
+        pageBox.setTitle ("Page");
         addAndMakeVisible (pageBox);
+
+        const std::pair<juce::Component*, const char*> keys[] {
+            { &spiceKnob, ids::arpSpice }, { &randomizeButton, "action.randomize_markers" },
+            { &mutateButton, "action.mutate_arrange" }, { &scopeBox, "action.randomize_mode" },
+            { &lengthStepper, ids::arpLength },
+        };
+        for (const auto& [control, key] : keys)
+            setHelpKey (*control, key);
     }
 
     void ArpRollView::setUpRollButtons()
@@ -156,6 +177,8 @@ namespace zintolo
         };
         addAndMakeVisible (followPitchButton);
 
+        setHelpKey (followPitchButton, "action.follow_pitch");
+        setHelpKey (dragButton, "action.drag_midi_hint");
         dragButton.onDragOut = [this] { exportAndDragMidi(); };
         dragButton.onClick = [this] { post ({ "Drag MIDI to your DAW", "action.drag_midi_hint" }); };
         dragButton.onSaveAs = [this] { saveMidiAs(); };
@@ -216,7 +239,7 @@ namespace zintolo
             showPage (juce::jmin ((bars - 1) / 4, rollMaxPages - 1));
 
         resized();
-        post ({ "Length: " + juce::String (bars) + (bars == 1 ? " bar" : " bars"), ids::arpLength });
+        post ({ "Length: " + juce::String (bars) + (bars == 1 ? " bar" : " bars"), helpKeyFor (lengthStepper) });
         if (onLengthChanged)
             onLengthChanged();
     }
@@ -243,13 +266,14 @@ namespace zintolo
 
     void ArpRollView::setArrangerShown (bool shouldShow)
     {
+        setHelpKey (arrangerSwitch, shouldShow ? "arparrangerenabled.on" : "arparrangerenabled.off");
         if (shouldShow == arrangerShown)
             return;
 
         arrangerShown = shouldShow;
         for (juce::Component* c : std::initializer_list<juce::Component*> {
                  &spiceKnob, &randomizeButton, &mutateButton, &scopeBox, &lengthLabel, &lengthStepper,
-                 &barsLabel, &followPitchButton, &dragButton })
+                 &spiceLabel, &followPitchButton, &dragButton })
             c->setEnabled (shouldShow);
         resized();
         repaint();
@@ -401,22 +425,26 @@ namespace zintolo
                                            juce::jmax (0, toolbar.getWidth() - 28), juce::jmax (0, toolbar.getHeight() - 8));
 
         arrangerSwitch.setBounds (takeLeft (strip, 18, 18, 18));
-        strip.removeFromLeft (10);
+        strip.removeFromLeft (5);
+        arrangerLabel.setBounds (strip.removeFromLeft (62));
+        strip.removeFromLeft (6);
+        spiceLabel.setBounds (strip.removeFromLeft (38));
+        strip.removeFromLeft (2);
         spiceKnob.setBounds (strip.removeFromLeft (32));
         strip.removeFromLeft (6);
-        randomizeButton.setBounds (takeLeft (strip, 90, 90, 26));
+        randomizeButton.setBounds (takeLeft (strip, 84, 84, 26));
         strip.removeFromLeft (6);
-        mutateButton.setBounds (takeLeft (strip, 90, 90, 26));
+        mutateButton.setBounds (takeLeft (strip, 74, 74, 26));
         strip.removeFromLeft (6);
         scopeBox.setBounds (takeLeft (strip, 110, 110, 26));
 
         pageBox.setBounds (takeRight (strip, 76, 76, 26));
         strip.removeFromRight (4);
-        barsLabel.setBounds (strip.removeFromRight (36));
-        strip.removeFromRight (12);
-        lengthStepper.setBounds (takeRight (strip, 96, 96, 26));
+        pageLabel.setBounds (strip.removeFromRight (36));
+        strip.removeFromRight (10);
+        lengthStepper.setBounds (takeRight (strip, 112, 112, 26));
         strip.removeFromRight (4);
-        lengthLabel.setBounds (strip.removeFromRight (50));
+        lengthLabel.setBounds (strip.removeFromRight (48));
     }
 
     void ArpRollView::layOutRoll (juce::Rectangle<int> rollArea)

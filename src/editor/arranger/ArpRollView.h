@@ -124,7 +124,8 @@ namespace zintolo
         juce::Slider spiceKnob;
         juce::TextButton randomizeButton { "Randomize" }, mutateButton { "Mutate" };
         juce::ComboBox scopeBox;
-        juce::Label lengthLabel { {}, "Length" }, barsLabel { {}, "Bars" };
+        juce::Label arrangerLabel { {}, "Arranger" }, spiceLabel { {}, "Spice" };
+        juce::Label lengthLabel { {}, "Length" }, pageLabel { {}, "Page" };
         StepperControl lengthStepper;
         juce::ComboBox pageBox;
         NamedToggleButton followPitchButton { "Follow pitch" };

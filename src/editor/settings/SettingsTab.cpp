@@ -1,8 +1,11 @@
 #include "editor/settings/SettingsTab.h"
 
 #include "state/ParameterAccess.h"
+#include "model/FixedVelocity.h"
 #include "model/ParameterIds.h"
 #include "core/ZintoloAudioProcessor.h"
+#include "editor/ControlHelpKeys.h"
+#include "editor/TypedValue.h"
 #include "editor/EditorFont.h"
 #include "editor/SectionBox.h"
 #include "editor/Theme.h"
@@ -106,6 +109,8 @@ namespace zintolo
                                     std::unique_ptr<juce::ComboBoxParameterAttachment>& attachment)
     {
         box.setComponentID (parameterID);
+        box.setTitle (caption);
+        setHelpKey (box, parameterID);
 
         if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (state.getParameter (parameterID)))
         {
@@ -114,9 +119,14 @@ namespace zintolo
         }
 
         // Runs after the attachment's own listener, so the parameter already holds the new choice.
-        box.onChange = [this, &box, caption, key = juce::String (parameterID)]
+        // The message names the parameter's choice, also where the item shows more ("Fixed 100").
+        box.onChange = [this, &box, caption, parameterID]
         {
-            post (valueMessage (caption, box.getText()), key);
+            auto* choice = dynamic_cast<juce::AudioParameterChoice*> (state.getParameter (parameterID));
+            const auto index = box.getSelectedItemIndex();
+            const auto text = choice != nullptr && juce::isPositiveAndBelow (index, choice->choices.size()) ? choice->choices[index]
+                                                                                                           : box.getText();
+            post (valueMessage (caption, text), helpKeyFor (box));
         };
         addAndMakeVisible (box);
     }
@@ -125,13 +135,14 @@ namespace zintolo
                                  std::unique_ptr<juce::ButtonParameterAttachment>& attachment)
     {
         toggle.setComponentID (parameterID);
+        setHelpKey (toggle, parameterID);
 
         if (auto* parameter = state.getParameter (parameterID))
             attachment = std::make_unique<juce::ButtonParameterAttachment> (*parameter, toggle);
 
-        toggle.onClick = [this, &toggle, name, key = juce::String (parameterID)]
+        toggle.onClick = [this, &toggle, name]
         {
-            post (switchMessage (name, toggle.getToggleState()), key);
+            post (switchMessage (name, toggle.getToggleState()), helpKeyFor (toggle));
         };
         addAndMakeVisible (toggle);
     }
@@ -139,6 +150,7 @@ namespace zintolo
     void SettingsTab::setUpGlobal()
     {
         themeButton.setComponentID (ids::theme);
+        setHelpKey (themeButton, ids::theme);
         themeButton.setButtonText (themeName (themeIndex()));
         themeButton.onClick = [this] { cycleTheme(); };
         addAndMakeVisible (themeButton);
@@ -146,13 +158,15 @@ namespace zintolo
         if (standalone)
         {
             tempoStepper.setComponentID ("tempo");
+            tempoStepper.setTitle ("Tempo");
+            setHelpKey (tempoStepper, "tempo");
             tempoStepper.setRange (minimumTempo, maximumTempo, 1.0);
             tempoStepper.setFormat ("%.0f");
             tempoStepper.setValue (processor.getInternalBpm(), false);
             tempoStepper.onValueChange = [this] (double bpm)
             {
                 processor.setInternalBpm (bpm);
-                post (tempoMessage (bpm), "tempo");
+                post (tempoMessage (bpm), helpKeyFor (tempoStepper));
             };
             addAndMakeVisible (tempoStepper);
         }
@@ -166,10 +180,11 @@ namespace zintolo
 
         // The flag goes up whatever the tab's state: a stuck note must always be stoppable.
         panicButton.setComponentID ("panic");
+        setHelpKey (panicButton, "action.panic");
         panicButton.onClick = [this]
         {
             processor.panicRequested.store (true);
-            post ("Panic", "action.panic");
+            post ("Panic", helpKeyFor (panicButton));
         };
         addAndMakeVisible (panicButton);
     }
@@ -177,6 +192,7 @@ namespace zintolo
     void SettingsTab::setUpPreset()
     {
         addChoiceBox (velocityBox, ids::velocityMode, "Velocity", velocityAttachment);
+        velocityBox.changeItemText (2, juce::String (choices::velocityModes[1]) + " " + juce::String (fixedVelocity));
         addChoiceBox (transposeBox, ids::globalTranspose, "Transpose", transposeAttachment);
         addSwitch (expandedToggle, ids::arpComplex, "Expanded", expandedAttachment);
     }
@@ -193,6 +209,8 @@ namespace zintolo
 
             auto& slider = knob.slider;
             slider.setComponentID (setup.parameterID);
+            slider.setTitle (setup.caption);
+            setHelpKey (slider, setup.parameterID);
             slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
             slider.setRotaryParameters (juce::MathConstants<float>::pi * 1.2f, juce::MathConstants<float>::pi * 2.8f, true);
             slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
@@ -203,9 +221,9 @@ namespace zintolo
             // After the attachment: the parameter's own value text, then the unit.
             slider.setNumDecimalPlacesToDisplay (setup.decimals);
             slider.setTextValueSuffix (setup.suffix);
-            slider.onValueChange = [this, &slider, caption = juce::String (setup.caption), key = juce::String (setup.parameterID)]
+            slider.onValueChange = [this, &slider, caption = juce::String (setup.caption)]
             {
-                post (valueMessage (caption, slider.getTextFromValue (slider.getValue())), key);
+                post (valueMessage (caption, valueText (slider)), helpKeyFor (slider));
             };
             addAndMakeVisible (slider);
         }
@@ -255,7 +273,7 @@ namespace zintolo
         const auto next = nextThemeIndex (themeIndex(), choice->choices.size());
         *choice = next;   // tells the host, which stores the theme with the project
         showTheme (next);
-        post (valueMessage ("Theme", themeName (next)), "theme");
+        post (valueMessage ("Theme", themeName (next)), helpKeyFor (themeButton));
     }
 
     void SettingsTab::showTheme (int index)

@@ -71,9 +71,10 @@ namespace zintolo
         updateText();
     }
 
-    void StepperControl::setFormatter (std::function<juce::String (double)> newFormatter)
+    void StepperControl::setFormatter (std::function<juce::String (double)> newFormatter, bool leadsWithValue)
     {
         formatter = std::move (newFormatter);
+        formatterLeadsWithValue = leadsWithValue;
         updateText();
     }
 

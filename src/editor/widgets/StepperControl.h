@@ -24,8 +24,12 @@ namespace zintolo
 
         // A printf format such as "%.0f", used while no formatter is set.
         void setFormat (const juce::String& printfFormat);
-        void setFormatter (std::function<juce::String (double)> newFormatter);
+        // leadsWithValue: the formatted text starts with the value itself ("4 bars"), so the
+        // value can be typed as a plain number.
+        void setFormatter (std::function<juce::String (double)> newFormatter, bool leadsWithValue = false);
         juce::String getText() const { return valueLabel.getText(); }
+        // Whether the value can be typed as a plain number.
+        bool takesTypedNumbers() const noexcept { return formatter == nullptr || formatterLeadsWithValue; }
 
         // Sets the label colour from the current theme and repaints.
         void refreshTheme();
@@ -63,6 +67,7 @@ namespace zintolo
         double value = 0.0, minimum = 0.0, maximum = 100.0, step = 1.0;
         juce::String format { "%.0f" };
         std::function<juce::String (double)> formatter;
+        bool formatterLeadsWithValue = false;
 
         int repeatDirection = 0;
         int repeatInterval = firstRepeatInterval;
