@@ -27,8 +27,8 @@ namespace zintolo
     //
     // Everything runs on the audio thread, except prepare, which the host calls while no block
     // runs. Other threads only read: the held notes' snapshot and revision, the current step
-    // and the display chord. The pattern-changed flag it raises is the message thread's cue to
-    // render the editor's copy of the loop again.
+    // and the display chord. A pattern change only raises a flag, the message thread's cue to
+    // render the editor's copy again: posting to its queue takes a lock and can allocate.
     class BlockWalker
     {
     public:

@@ -25,9 +25,9 @@
 // The object the host drives. Once per audio block it reads the transport and the parameters,
 // hands the block's MIDI to the block walker (which plays the arpeggio the pattern scheduler
 // renders on this thread, or sustains the chord), runs the audition synth and applies the MIDI
-// channel setting. The message thread owns everything else: its
-// timer publishes scene, marker and grid changes to the scheduler and renders the editor's
-// copy of the loop; scenes, presets and the editor act on the parameters and the scene store.
+// channel setting. The message thread owns everything else: its timer has the loop renderer
+// publish scene, marker and grid changes to the scheduler and render the editor's copy of the
+// loop; scenes, presets and the editor act on the parameters and the scene store.
 class ZintoloAudioProcessor : public juce::AudioProcessor,
                               public juce::AudioProcessorValueTreeState::Listener,
                               private juce::AudioProcessorParameter::Listener,
