@@ -6,12 +6,6 @@ namespace zintolo
 {
     namespace
     {
-        // What one event costs inside a MidiBuffer besides its bytes: a sample position and a
-        // length field. Rounded up so the capacity check errs on the safe side.
-        constexpr int midiBufferEventOverhead = 8;
-
-        constexpr int defaultPassThroughBytes = 65536;
-
         bool isNoteOn (const juce::uint8* data, int size) noexcept
         {
             return size >= 3 && (data[0] & 0xf0) == 0x90;
@@ -25,60 +19,7 @@ namespace zintolo
 
     HeldNoteTracker::HeldNoteTracker()
     {
-        // A processor can be driven without prepareToPlay by a careless host; the buffer must
-        // be usable without ever growing on the audio thread.
-        prepare (defaultPassThroughBytes);
         publishSnapshot();
-    }
-
-    void HeldNoteTracker::prepare (int passThroughBytes)
-    {
-        passThroughCapacity = std::max (passThroughBytes, defaultPassThroughBytes);
-        passThrough.ensureSize ((size_t) passThroughCapacity);
-        passThrough.clear();
-    }
-
-    bool HeldNoteTracker::processMidiInput (juce::MidiBuffer& midi) noexcept
-    {
-        bool changed = false;
-        bool mustRewrite = false;
-        int bytesUsed = 0;
-
-        passThrough.clear();
-
-        for (const auto event : midi)
-        {
-            const auto* data = event.data;
-            const int size = event.numBytes;
-
-            if (applyNoteEvent (data, size, changed))
-            {
-                mustRewrite = true;
-            }
-            else if (bytesUsed + size + midiBufferEventOverhead <= passThroughCapacity)
-            {
-                bytesUsed += size + midiBufferEventOverhead;
-                passThrough.addEvent (data, size, event.samplePosition);
-            }
-            else
-            {
-                // Out of room for this block: losing a pass-through event beats allocating here.
-                mustRewrite = true;
-            }
-        }
-
-        // The pass-through events are a subset of the input, so refilling the host's buffer
-        // never needs more room than it already has.
-        if (mustRewrite)
-        {
-            midi.clear();
-            midi.addEvents (passThrough, 0, -1, 0);
-        }
-
-        if (changed)
-            publishChange();
-
-        return changed;
     }
 
     bool HeldNoteTracker::applyNoteEvent (const juce::uint8* data, int size, bool& changed) noexcept

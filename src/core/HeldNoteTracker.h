@@ -24,16 +24,6 @@ namespace zintolo
 
         HeldNoteTracker();
 
-        // Sizes the buffer that collects the pass-through events, so processMidiInput never
-        // allocates. Events beyond this many bytes in one block are dropped rather than
-        // growing the buffer on the audio thread.
-        void prepare (int passThroughBytes);
-
-        // Consumes the note events of a block, updating the held set; every other event stays
-        // in the buffer in its original order and at its original sample position. Returns
-        // whether the held notes changed.
-        bool processMidiInput (juce::MidiBuffer& midi) noexcept;
-
         // Applies one event when it is a note event and returns true; returns false for any
         // other event, which the caller passes through. Sets changed when the held notes
         // changed; the change is published by publishChange.
@@ -80,9 +70,6 @@ namespace zintolo
 
         SeqLockedNotes snapshot;
         std::atomic<int> revision { 0 };
-
-        juce::MidiBuffer passThrough;
-        int passThroughCapacity = 0;
 
         JUCE_DECLARE_NON_COPYABLE (HeldNoteTracker)
     };

@@ -3,22 +3,17 @@
 #include "state/EditHistory.h"
 #include "state/GlobalSettings.h"
 #include "state/SessionFile.h"
-#include "core/ChordModePlayer.h"
-#include "core/HeldNoteTracker.h"
+#include "core/BlockOutput.h"
+#include "core/BlockTransport.h"
+#include "core/BlockWalker.h"
 #include "core/InternalTransport.h"
+#include "core/LoopRenderer.h"
 #include "core/ParameterReader.h"
 #include "core/PatternScheduler.h"
 #include "state/SceneStore.h"
-#include "core/SeqLockedNotes.h"
-#include "core/TransportState.h"
 #include "generation/InfoMessage.h"
 #include "presets/FactoryPrograms.h"
 #include "presets/PresetLibrary.h"
-#include "engine/ArpPlayer.h"
-#include "engine/PatternBuffers.h"
-#include "engine/RenderSnapshot.h"
-#include "engine/ChordBuilder.h"
-#include "engine/ChordNotes.h"
 #include "synth/AuditionSynth.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -28,12 +23,12 @@
 #include <utility>
 #include <vector>
 
-// The object the host drives. Once per audio block it reads the transport, walks the incoming
-// MIDI in time order, turning note events into held notes at their own samples, and between
-// them plays the arpeggio (rendered by the pattern scheduler on this thread) or sustains the
-// chord, then applies the MIDI channel setting. The message thread owns everything else: its
-// timer publishes scene, marker and grid changes to the scheduler and renders the editor's
-// copy of the loop; scenes, presets and the editor act on the parameters and the scene store.
+// The object the host drives. Once per audio block it reads the transport and the parameters,
+// hands the block's MIDI to the block walker (which plays the arpeggio the pattern scheduler
+// renders on this thread, or sustains the chord), runs the audition synth and applies the MIDI
+// channel setting. The message thread owns everything else: its timer has the loop renderer
+// publish scene, marker and grid changes to the scheduler and render the editor's copy of the
+// loop; scenes, presets and the editor act on the parameters and the scene store.
 class ZintoloAudioProcessor : public juce::AudioProcessor,
                               public juce::AudioProcessorValueTreeState::Listener,
                               private juce::AudioProcessorParameter::Listener,
@@ -83,26 +78,26 @@ public:
     zintolo::EditHistory& getEditHistory() noexcept                       { return history; }
     const zintolo::EditHistory& getEditHistory() const noexcept           { return history; }
     const zintolo::SceneStore& getSceneStore() const noexcept             { return sceneStore; }
-    const zintolo::HeldNoteTracker& getHeldNoteTracker() const noexcept   { return heldNotes; }
+    const zintolo::HeldNoteTracker& getHeldNoteTracker() const noexcept   { return walker.heldNoteTracker(); }
 
     // The transport as the last block saw it (tempo, position, playing), safe on any thread.
     zintolo::TransportState getTransport() const noexcept;
 
     // The 16th step under the play position, or -1 when nothing plays.
-    int getCurrentStep() const noexcept { return currentStep.load (std::memory_order_relaxed); }
+    int getCurrentStep() const noexcept { return walker.currentStep(); }
 
     // The chord the editor shows on its "Playing:" line, at most 32 notes.
-    zintolo::NoteSnapshot getDisplayChord() const noexcept { return displayChord.read(); }
+    zintolo::NoteSnapshot getDisplayChord() const noexcept { return walker.displayChord(); }
 
     // Rendered loops (message thread): the live pattern, which plays, and the fixed-root
     // preview. Readers compare publicationCount() to notice a new render.
-    const zintolo::PatternBuffers& getLivePattern() const noexcept    { return livePattern; }
-    const zintolo::PatternBuffers& getPreviewPattern() const noexcept { return previewPattern; }
+    const zintolo::PatternBuffers& getLivePattern() const noexcept    { return loop.live(); }
+    const zintolo::PatternBuffers& getPreviewPattern() const noexcept { return loop.preview(); }
 
     // The roll view asks for the fixed-root preview while it does not follow the held pitch.
     void setPreviewWanted (bool shouldRender) noexcept
     {
-        if (previewWanted.exchange (shouldRender) != shouldRender && shouldRender)
+        if (loop.setPreviewWanted (shouldRender))
             markPatternChanged();
     }
 
@@ -137,7 +132,7 @@ public:
 
     // Sends the scene bank, markers and live grid to the audio thread's pattern scheduler at
     // once (message thread); edits made through the scene store are sent by the timer anyway.
-    void publishRenderInputs();
+    void publishRenderInputs() { loop.publishInputs(); }
 
     // Standalone session (message thread): restored when the app's processor starts, written
     // every few seconds after a change and when the processor goes away. keepSession starts
@@ -165,70 +160,12 @@ private:
     void parameterValueChanged (int, float) override {}
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
 
-    // What one block plays with, fixed at its start.
-    struct BlockPlay
-    {
-        zintolo::BlockSettings settings;
-        int channel = 1;
-        int numSamples = 0;
-        double samplesPer16th = 0.0;
-        zintolo::ChordNotes baseChord;  // the chord of the held notes in force
-        zintolo::ChordNotes chord;      // the same, transposed
-        bool segmentShown = false;      // an arranger segment supplied the display chord
-    };
-
-    // Block steps, in the order processBlock runs them.
-    int outputChannelForBlock (int channelIndex) const noexcept;
-    void runPanic (int channel) noexcept;
-    void updateTransport (int numSamples) noexcept;
     void detectTriggerEdges() noexcept;
-    void releaseOnChannelChange (int channel) noexcept;
-    void startBlockPlayback (BlockPlay& play) noexcept;
-    bool applyInputAt (int sample, juce::MidiBufferIterator& it, juce::MidiBufferIterator end, int numSamples) noexcept;
-    struct AutoplayKeys { int release = -1, press = -1; };
-    AutoplayKeys decideAutoplay (const zintolo::BlockSettings& s) noexcept;
-    bool applyAutoplay (const AutoplayKeys& keys) noexcept;
-    void heldNotesChangedAt (int sample, BlockPlay& play) noexcept;
-    void playSpan (int from, int to, BlockPlay& play) noexcept;
-    void playArpSpan (int from, int to, BlockPlay& play) noexcept;
-    void playChordAt (int sample, BlockPlay& play) noexcept;
-    void playChordSpan (int from, int to, BlockPlay& play) noexcept;
-    void finishBlockPlayback (BlockPlay& play) noexcept;
     void captureSynthControllers (const juce::MidiBuffer& midi) noexcept;
-    void collectMuteReleases (int channel) noexcept;
-    void applyChannelOff (int channelIndex, int channel) noexcept;
-    void deliverOutput (juce::MidiBuffer& midi) noexcept;
+    void markPatternChanged() noexcept { sceneStore.patternChanged.store (true); }
 
-    void releaseEverything (juce::MidiBuffer& out, int channel, int sample) noexcept;
-    void setDisplayChord (const zintolo::ChordNotes& notes) noexcept;
-    void markPatternChanged() noexcept;
-    zintolo::ChordNotes chordOfHeldNotes (BlockPlay& play) noexcept;
-    const zintolo::RenderedPattern* currentPattern() noexcept;
-
-    // The editor's copy of the loop: re-rendered on the message thread when the pattern-changed
-    // flag is set or the held notes moved; also publishes scene and grid edits to the
-    // scheduler.
-    void rerenderIfNeeded();
-
-    // Renders the editor's copy synchronously on the calling thread; the autoplay note stands
-    // in for the held notes when asked and nothing is held.
-    void renderLivePattern (bool includeAutoplayNote);
-
-    // The 16th step of the loop at a sample of this block, or -1 without a loop.
-    int loopStepAtSample (const zintolo::RenderedPattern& pattern, int sample, const BlockPlay& play) const noexcept;
-
-    // Root (0..11) of the segment under the play position at the block start, or -1 when
-    // there is none or it keeps the key.
-    int segmentRootAtBlockStart (const zintolo::BlockSettings& s) noexcept;
-
-    // Render helpers: the snapshot a render works from (message thread), whether autoplay takes
-    // part in it (any thread), and whether a tempo change can alter the pattern.
-    zintolo::RenderSnapshot makeRenderSnapshot (bool includeAutoplay) const;
+    // Whether autoplay takes part in a render (any thread).
     bool autoplayWantedInRender() const noexcept;
-    bool freeRateMayBeInUse() const noexcept;
-
-    // A segment's notes moved by a transpose; notes leaving 0..127 are dropped.
-    static zintolo::ChordNotes segmentChord (const zintolo::PatternSegment& segment, int transpose) noexcept;
 
     // The audition synth plays the block's outgoing MIDI with the synth parameters.
     void renderAuditionSynth (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept;
@@ -255,70 +192,26 @@ private:
     // and never waits. The audio thread never takes it.
     juce::SpinLock stateLoadLock;
 
-    zintolo::TransportState transport;
-    double expectedPosition = 0.0;       // where the next block starts if the host plays on
-    bool positionJumped = false;         // this block's position is not where the last one ended
     bool sampleRateRefused = false;      // prepared at a rate outside 8 kHz .. 768 kHz
-    std::atomic<double> publishedSampleRate { 0.0 };
-    std::atomic<double> publishedBpm { 120.0 };
-    std::atomic<double> publishedPosition { 0.0 };
-    std::atomic<bool> publishedPlaying { false };
-
+    zintolo::BlockTransport clock;
     zintolo::InternalTransport internalTransport;
-
-    zintolo::HeldNoteTracker heldNotes;
-    zintolo::ArpPlayer arpPlayer;   // sounding arp notes, pending offs, Auto voicing memory
-    zintolo::ChordModePlayer chordPlayer;   // the chord sounding in chord mode
-    int autoplayNote = -1;
-    int lastOutputChannel = 0;
-    bool outputMuted = false;
 
     std::atomic<bool> resyncTriggers { false };   // a state load set the trigger parameters
     float previousRandomize = 0.0f;
     float previousMutate = 0.0f;
     bool transportWasPlaying = false;
-    bool arpWasPlaying = false;
-    bool heldWasEmpty = true;
-    bool heldStartPending = false;
-    double heldStartStep = 0.0;
 
-    zintolo::FreeRateState freeRate;   // the "Free" rate clock, reset on the arp's start edge
-
-    // The loop that plays, rendered on the audio thread; and the editor's copies of it and of
-    // the fixed-root preview, rendered on the message thread.
-    zintolo::PatternScheduler scheduler;
-    zintolo::PatternBuffers livePattern;
-    zintolo::PatternBuffers previewPattern;
-    std::atomic<bool> previewWanted { false };
-    int lastRenderHeldRevision = -1;
-    double lastRenderTempo = 0.0;
+    zintolo::PatternScheduler scheduler;   // renders the loop that plays, on the audio thread
     std::vector<zintolo::InfoMessage> pendingInfo;
     bool randomizeSeen = false, mutateSeen = false;   // a request was pending at the last tick
-
-    std::atomic<int> currentStep { -1 };
-    zintolo::SeqLockedNotes displayChord;   // written by setDisplayChord, read by the editor
 
     std::array<std::atomic<float>, numSynthControllers> synthControllers;
     std::atomic<float> synthArpOff { 0.0f };
     zintolo::AuditionSynth auditionSynth;   // 16 pluck voices, space effect and on/off fade
 
-    // Note-offs that must go out after this block's input has been parsed: releases on a
-    // channel change, and notes still sounding when the host re-prepared us.
-    juce::MidiBuffer deferredOffs;
-    juce::MidiBuffer muteReleases;   // note-offs of the block that switches the output Off
-
-    // Everything a block sends is collected here and copied to the host's buffer at the end.
-    // The host's buffer may have less room than a busy block needs (JUCE's VST3 wrapper
-    // reserves 2,048 bytes); then it is swapped with this reserved one instead of growing.
-    juce::MidiBuffer output, spareOutput;
-    int outputBytes = 0;                  // pass-through bytes collected this block
-    int passThroughCapacity = 65536;      // at most this many pass-through bytes a block
-    const juce::uint8* handedOverStorage = nullptr;   // our buffer's storage, now the host's
-
-    // Notes passed straight through while the host bypassed us; their note-offs are let
-    // through too after the bypass ends, so the instrument behind us never hangs.
-    std::array<std::uint16_t, 128> bypassedNotes {};   // one bit per channel
-    bool bypassed = false;
+    zintolo::BlockOutput output;   // everything a block sends, handed to the host at its end
+    zintolo::BlockWalker walker { scheduler, sceneStore.patternChanged, output };
+    zintolo::LoopRenderer loop { parameters, sceneStore, reader, walker.heldNoteTracker(), scheduler, clock };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZintoloAudioProcessor)
 };

@@ -9,6 +9,18 @@ namespace
 {
     using zintolo::HeldNoteTracker;
 
+    // Applies a buffer's note events as one change, as the block walk does with the events at
+    // one sample. Returns whether the held notes changed.
+    bool applyAll (HeldNoteTracker& tracker, const juce::MidiBuffer& midi)
+    {
+        bool changed = false;
+        for (const auto event : midi)
+            tracker.applyNoteEvent (event.data, event.numBytes, changed);
+        if (changed)
+            tracker.publishChange();
+        return changed;
+    }
+
     // Feeds a list of key events as one block. Positive numbers press (velocity 100 unless a
     // velocity is given through pressAt), negative numbers release.
     struct Keys
@@ -21,7 +33,7 @@ namespace
             for (int k : keys)
                 midi.addEvent (k > 0 ? juce::MidiMessage::noteOn (1, k, (juce::uint8) velocity)
                                      : juce::MidiMessage::noteOff (1, -k), 0);
-            return tracker.processMidiInput (midi);
+            return applyAll (tracker, midi);
         }
 
         std::vector<int> held() const
@@ -41,7 +53,7 @@ TEST (HeldNoteTracker, KeepsHeldNotesAscendingAndDistinct)
     // A second note-on for a held note, on any channel, changes nothing.
     juce::MidiBuffer again;
     again.addEvent (juce::MidiMessage::noteOn (5, 64, (juce::uint8) 90), 0);
-    EXPECT_FALSE (k.tracker.processMidiInput (again));
+    EXPECT_FALSE (applyAll (k.tracker, again));
     EXPECT_EQ (k.held(), (std::vector<int> { 60, 64, 67 }));
 
     EXPECT_TRUE (k.block ({ -64 }));
@@ -57,40 +69,41 @@ TEST (HeldNoteTracker, NoteOnWithVelocityZeroReleases)
     k.block ({ 60 });
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 0), 0);
-    EXPECT_TRUE (k.tracker.processMidiInput (midi));
+    EXPECT_TRUE (applyAll (k.tracker, midi));
     EXPECT_TRUE (k.tracker.isEmpty());
 }
 
-TEST (HeldNoteTracker, ConsumesNoteEventsAndPassesEverythingElseInOrder)
+TEST (HeldNoteTracker, TakesNoteEventsOnlyAndLeavesTheRestToTheCaller)
 {
+    const juce::uint8 sysexData[] { 0x7d, 0x01, 0x02 };
+    struct Case { juce::MidiMessage message; bool isNote; };
+    const Case cases[] {
+        { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), true },
+        { juce::MidiMessage::noteOn (16, 61, (juce::uint8) 0), true },
+        { juce::MidiMessage::noteOff (3, 62), true },
+        { juce::MidiMessage::controllerEvent (3, 64, 127), false },
+        { juce::MidiMessage::pitchWheel (2, 9000), false },
+        { juce::MidiMessage::aftertouchChange (1, 60, 50), false },
+        { juce::MidiMessage::channelPressureChange (4, 33), false },
+        { juce::MidiMessage::programChange (1, 5), false },
+        { juce::MidiMessage::createSysExMessage (sysexData, (int) sizeof (sysexData)), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        HeldNoteTracker tracker;
+        bool changed = false;
+        EXPECT_EQ (tracker.applyNoteEvent (c.message.getRawData(), c.message.getRawDataSize(), changed), c.isNote)
+            << c.message.getDescription();
+        EXPECT_EQ (changed, c.message.isNoteOn()) << c.message.getDescription();
+    }
+
+    // A truncated note-on is no note event.
     HeldNoteTracker tracker;
-    juce::MidiBuffer midi;
-    const juce::uint8 sysexData[] { 0x7d, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09 };
-
-    midi.addEvent (juce::MidiMessage::controllerEvent (3, 64, 127), 0);
-    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-    midi.addEvent (juce::MidiMessage::pitchWheel (2, 9000), 10);
-    midi.addEvent (juce::MidiMessage::createSysExMessage (sysexData, (int) sizeof (sysexData)), 20);
-    midi.addEvent (juce::MidiMessage::noteOff (1, 60), 30);
-    midi.addEvent (juce::MidiMessage::channelPressureChange (4, 33), 40);
-
-    tracker.processMidiInput (midi);
-
-    std::vector<std::pair<int, juce::MidiMessage>> left;
-    for (const auto m : midi)
-        left.push_back ({ m.samplePosition, m.getMessage() });
-
-    ASSERT_EQ (left.size(), 4u);
-    EXPECT_TRUE (left[0].second.isController());
-    EXPECT_EQ (left[0].second.getChannel(), 3);
-    EXPECT_EQ (left[1].first, 10);
-    EXPECT_TRUE (left[1].second.isPitchWheel());
-    EXPECT_EQ (left[1].second.getPitchWheelValue(), 9000);
-    EXPECT_EQ (left[2].first, 20);
-    EXPECT_TRUE (left[2].second.isSysEx());
-    EXPECT_EQ (left[2].second.getSysExDataSize(), (int) sizeof (sysexData));
-    EXPECT_EQ (left[3].first, 40);
-    EXPECT_TRUE (left[3].second.isChannelPressure());
+    const juce::uint8 truncated[] { 0x90, 60 };
+    bool changed = false;
+    EXPECT_FALSE (tracker.applyNoteEvent (truncated, 2, changed));
+    EXPECT_FALSE (changed);
 }
 
 TEST (HeldNoteTracker, LatchKeepsNotesUntilTheNextChordAndReleasesOnUnlatch)
@@ -166,7 +179,7 @@ TEST (HeldNoteTracker, AverageVelocityIsTheTruncatedMeanOfHeldNotes)
         juce::MidiBuffer midi;
         for (auto [note, velocity] : c.presses)
             midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity), 0);
-        tracker.processMidiInput (midi);
+        applyAll (tracker, midi);
         EXPECT_EQ (tracker.averageVelocity(), c.expected);
     }
 }
@@ -188,7 +201,7 @@ TEST (HeldNoteTracker, SnapshotHoldsTheFirst32NotesWithVelocitiesAndCountsRevisi
         midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) (note / 2)), 0);
 
     const int before = tracker.heldRevision();
-    tracker.processMidiInput (midi);
+    applyAll (tracker, midi);
 
     const auto s = tracker.heldSnapshot();
     ASSERT_EQ (s.count, 32);
@@ -249,26 +262,10 @@ TEST (HeldNoteTracker, SnapshotReadsAreNeverTorn)
         scratch.clear();
         scratch.addEvents (round % 2 == 0 ? highOff : lowOff, 0, -1, 0);
         scratch.addEvents (round % 2 == 0 ? low : high, 0, -1, 0);
-        tracker.processMidiInput (scratch);
+        applyAll (tracker, scratch);
     }
 
     done.store (true);
     reader.join();
     EXPECT_EQ (torn.load(), 0);
-}
-
-TEST (HeldNoteTracker, PassThroughBeyondItsCapacityIsDroppedNotGrown)
-{
-    HeldNoteTracker tracker;
-    tracker.prepare (0);   // the minimum capacity
-
-    juce::MidiBuffer midi;
-    for (int i = 0; i < 20000; ++i)
-        midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, i % 128), i % 8192);
-    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 8191);
-
-    EXPECT_TRUE (tracker.processMidiInput (midi));
-    EXPECT_TRUE (tracker.isHeld (60)) << "notes are still read past the dropped events";
-    EXPECT_GT (midi.getNumEvents(), 1000);
-    EXPECT_LT (midi.getNumEvents(), 20000);
 }
