@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "editor/Theme.h"
 #include "editor/arp/CcCellButton.h"
+#include "editor/arp/CellPainting.h"
 #include "editor/arp/GateButton.h"
 #include "editor/arp/ItemPickComboBox.h"
 #include "editor/arp/SceneButton.h"
@@ -132,4 +136,61 @@ TEST (ArpCells, ItemPickComboReportsEveryPickAndKeepsPickOnlyItems)
     box.pickItem (0);   // menu dismissed
     EXPECT_EQ (box.getSelectedId(), 6);
     EXPECT_EQ (picked, (std::vector<int> { 15, 4, 6 })) << "picking the selected item still reports it";
+}
+
+// The cell box takes a shortcut at whole-number scales (rectangles for the straight rows); it
+// must leave the pixels a rounded-rectangle fill and stroke leave, on an opaque background as
+// in the window, whatever the cell's size, position, scale and colour alpha.
+TEST (ArpCells, CellBoxDrawsAsRoundedRectangleFillAndStroke)
+{
+    struct Case { juce::Rectangle<int> bounds; float scale; float fillAlpha; bool active; };
+    const Case cases[] = {
+        { { 0, 0, 40, 30 }, 1.0f, 1.0f, true },
+        { { 0, 0, 40, 30 }, 2.0f, 1.0f, true },
+        { { 3, 5, 47, 33 }, 2.0f, 0.2f, false },
+        { { 2, 1, 39, 36 }, 3.0f, 0.6f, true },
+        { { 0, 0, 40, 30 }, 1.5f, 1.0f, true },
+        { { 1, 1, 20, 9 }, 2.0f, 1.0f, true },     // too short for straight rows
+    };
+    const auto background = juce::Colour (0xff323e44);
+    const auto fill = juce::Colour (0xff00d4ff);
+
+    for (const auto& c : cases)
+    {
+        const auto size = (int) std::ceil (60.0f * c.scale);
+        auto draw = [&] (auto&& paintCell)
+        {
+            juce::Image image (juce::Image::RGB, size, size, true);
+            juce::Graphics g (image);
+            g.fillAll (background);
+            g.addTransform (juce::AffineTransform::scale (c.scale));
+            g.setOrigin (c.bounds.getPosition());
+            paintCell (g, cellpaint::cellArea (c.bounds.withZeroOrigin()));
+            return image;
+        };
+        const auto colour = fill.withAlpha (c.fillAlpha);
+        const auto expected = draw ([&] (juce::Graphics& g, juce::Rectangle<float> area)
+        {
+            g.setColour (colour);
+            g.fillRoundedRectangle (area, 3.0f);
+            g.setColour (juce::Colours::black.withAlpha (c.active ? 0.4f : 0.2f));
+            g.drawRoundedRectangle (area, 3.0f, 1.0f);
+        });
+        const auto actual = draw ([&] (juce::Graphics& g, juce::Rectangle<float> area)
+        {
+            cellpaint::box (g, area, colour, c.active);
+        });
+
+        int worst = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+            {
+                const auto a = expected.getPixelAt (x, y);
+                const auto b = actual.getPixelAt (x, y);
+                worst = std::max ({ worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                    std::abs (a.getBlue() - b.getBlue()) });
+            }
+        // A level or two where the stroke's straight edge was not quite whole coverage.
+        EXPECT_LE (worst, 2) << c.bounds.toString() << " at scale " << c.scale;
+    }
 }

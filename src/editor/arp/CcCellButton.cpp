@@ -69,19 +69,18 @@ namespace zintolo
         const auto area = cellpaint::cellArea (getLocalBounds());
         const auto dim = [this] (juce::Colour c) { return active ? c : cellpaint::dimmed (c); };
 
-        g.setColour (dim (theme.fieldFill));
-        g.fillRoundedRectangle (area, corner);
+        cellpaint::fill (g, area, dim (theme.fieldFill));
 
         if (value >= 0 && area.getHeight() > 0.0f)
         {
-            g.setColour (dim (theme.modulationBar));
             const auto bar = juce::jmax (1.0f, area.getHeight() * juce::jlimit (0.0f, 1.0f, (float) value / 127.0f));
             if (bar >= area.getHeight() - 0.5f)
             {
-                g.fillRoundedRectangle (area, corner);
+                cellpaint::fill (g, area, dim (theme.modulationBar));
             }
             else
             {
+                g.setColour (dim (theme.modulationBar));
                 juce::Path p;
                 p.addRoundedRectangle (area.getX(), area.getBottom() - bar, area.getWidth(), bar,
                                        corner, corner, false, false, true, true);

@@ -15,6 +15,10 @@ namespace zintolo::cellpaint
     // A lit cell's letters: the cell text, or on a dimmed cell the theme's text (black on a
     // dimmed cell vanished on the dark theme).
     juce::Colour labelColour (juce::Colour cellText, juce::Colour themeText, bool active) noexcept;
+    // The rounded box filled, its outline, or both (fill first), drawn as a rounded-rectangle
+    // fill and stroke would draw them.
+    void box (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour fill, bool active);
+    void fill (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour);
     void outline (juce::Graphics& g, juce::Rectangle<float> area, bool active);
     void centredLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> bounds, juce::Colour colour);
 }

@@ -64,9 +64,7 @@ namespace zintolo
         if (! active)
             fill = cellpaint::dimmed (fill);
 
-        g.setColour (fill);
-        g.fillRoundedRectangle (area, 3.0f);
-        cellpaint::outline (g, area, active);
+        cellpaint::box (g, area, fill, active);
         cellpaint::centredLabel (g, look.label, bounds, cellpaint::labelColour (theme.cellText, theme.text, active));
     }
 }

@@ -31,9 +31,7 @@ namespace zintolo
         const auto area = cellpaint::cellArea (getLocalBounds());
         const auto colours = look (*currentTheme, selected, highlighted, down);
 
-        g.setColour (colours.fill);
-        g.fillRoundedRectangle (area, 3.0f);
-        cellpaint::outline (g, area, true);
+        cellpaint::box (g, area, colours.fill, true);
         cellpaint::centredLabel (g, juce::String (index + 1), getLocalBounds(), colours.text);
     }
 
