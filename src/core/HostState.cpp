@@ -310,14 +310,19 @@ namespace zintolo
     }
 
     void saveHostState (juce::AudioProcessorValueTreeState& parameters, SceneStore& store,
-                        juce::MemoryBlock& destination)
+                        juce::MemoryBlock& destination, int program)
     {
         if (auto xml = createHostStateXml (parameters, store))
+        {
+            if (program >= 0)
+                xml->setAttribute ("program", program);
             juce::AudioProcessor::copyXmlToBinary (*xml, destination);
+        }
     }
 
     bool restoreHostState (const void* data, int sizeInBytes,
-                           juce::AudioProcessorValueTreeState& parameters, SceneStore& store)
+                           juce::AudioProcessorValueTreeState& parameters, SceneStore& store,
+                           int* program)
     {
         const auto text = xmlTextFromBlob (data, sizeInBytes);
         if (text.isEmpty())
@@ -327,6 +332,10 @@ namespace zintolo
         if (xml == nullptr)
             return false;
 
-        return restoreHostStateXml (*xml, parameters, store);
+        if (! restoreHostStateXml (*xml, parameters, store))
+            return false;
+        if (program != nullptr)
+            *program = xml->getIntAttribute ("program", -1);
+        return true;
     }
 }

@@ -24,14 +24,18 @@ namespace zintolo
                               juce::AudioProcessorValueTreeState& parameters,
                               SceneStore& store);
 
-    // The binary wrappers the processor's getStateInformation / setStateInformation use.
+    // The binary wrappers the processor's getStateInformation / setStateInformation use. The
+    // host's program number travels with the state when given (an attribute "program"), so a
+    // host reads back the program the state was saved with; `program` receives -1 from a
+    // state without one.
     void saveHostState (juce::AudioProcessorValueTreeState& parameters, SceneStore& store,
-                        juce::MemoryBlock& destination);
+                        juce::MemoryBlock& destination, int program = -1);
 
     // Returns false, changing nothing, when the data is not a usable XML blob (not a JUCE
     // XML blob, unparsable, nested beyond any sane depth, or another program's tree).
     bool restoreHostState (const void* data, int sizeInBytes,
-                           juce::AudioProcessorValueTreeState& parameters, SceneStore& store);
+                           juce::AudioProcessorValueTreeState& parameters, SceneStore& store,
+                           int* program = nullptr);
 
     // The parts of a restore that need no processor, exposed for tests: scenes from the last
     // "Scenes" element into the bank (slots without an element keep their content), and the

@@ -408,7 +408,7 @@ void ZintoloAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (juce::MessageManager::existsAndIsCurrentThread())
         carryOutTriggerRequests (true);
 
-    zintolo::saveHostState (parameters, sceneStore, destData);
+    zintolo::saveHostState (parameters, sceneStore, destData, programs.getCurrentProgram());
 }
 
 void ZintoloAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -422,12 +422,14 @@ void ZintoloAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     // A host may load from any thread while the message thread's timer reads the same bank.
     const juce::SpinLock::ScopedLockType loading (stateLoadLock);
-    const bool restored = zintolo::restoreHostState (data, sizeInBytes, parameters, sceneStore);
+    int program = -1;
+    const bool restored = zintolo::restoreHostState (data, sizeInBytes, parameters, sceneStore, &program);
     if (runsStandalone && ! restored)
     {
         refuseStateLoad();
         return;
     }
+    programs.stateRestored (program);
 
     zintolo::snapSwitchParameters (parameters);
 

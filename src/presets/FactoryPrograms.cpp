@@ -32,11 +32,13 @@ namespace zintolo
         {
             pending.store (-1);
             load (index);
+            return;
         }
-        else
-        {
-            pending.store (index);
-        }
+
+        // Off the message thread only the index is noted. Loading there would change parameters
+        // whose host notifications JUCE's wrapper holds back until its own timer, so the host
+        // would read stale values meanwhile; the message thread's load tells the host at once.
+        pending.store (index);
     }
 
     void FactoryPrograms::loadPendingProgram()
@@ -49,6 +51,14 @@ namespace zintolo
     {
         if (pending.exchange (-1) >= 0)
             current.store (loaded.load());
+    }
+
+    void FactoryPrograms::stateRestored (int program) noexcept
+    {
+        if (! juce::isPositiveAndBelow (program, numFactory))
+            return;
+        loaded.store (program);
+        current.store (program, std::memory_order_relaxed);
     }
 
     void FactoryPrograms::load (int index)

@@ -12,8 +12,8 @@ namespace zintolo
     // and loads them. Choosing a program loads its preset exactly as the preset bar does: on
     // the message thread, as one undoable step named after the preset. Every factory load the
     // library makes, the preset bar's included, becomes the current program (and the host is
-    // told); a user preset or a restored state has no entry in the list and leaves the current
-    // program where it was.
+    // told); a user preset has no entry in the list and leaves the current program where it
+    // was, and a restored state brings back the program it was saved with.
     class FactoryPrograms : private PresetLibrary::LoadListener,
                             private juce::Timer
     {
@@ -38,6 +38,11 @@ namespace zintolo
         // Any thread, before a host's state load: the state wins over a program still waiting
         // to load, which is dropped, and the program reported is again the one last loaded.
         void stateRestoring() noexcept;
+
+        // Any thread, after a host's state load: the program the state was saved with becomes
+        // the current one again (without loading it: the state is the preset's content). A
+        // state without one leaves the current program as it is.
+        void stateRestored (int program) noexcept;
 
         static constexpr int pickUpHz = 30;
 

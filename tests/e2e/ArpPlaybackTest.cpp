@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P (E2e, ArpLoopLength, ::testing::Values (
 
 TEST_F (ArpPlayback, SwingHalfDelaysEveryOddSixteenth)
 {
-    const auto run = holdCEG ({ "arpswing=0.5" }, 2);
+    const auto run = holdCEG ({ "arpswing=50%" }, 2);
     ASSERT_EQ (run.exitCode, 0) << dump (run);
 
     const auto ons = eventsOfType (run.events, "on"), offs = eventsOfType (run.events, "off");
@@ -129,7 +129,7 @@ TEST_F (ArpPlayback, SwingHalfDelaysEveryOddSixteenth)
 
 TEST_F (ArpPlayback, EighthTripletsWithFullGatePlayLegato)
 {
-    const auto run = holdCEG ({ "arprate=1/8T", "arpgate=1.0" }, 20);
+    const auto run = holdCEG ({ "arprate=1/8T", "arpgate=100%" }, 20);
     ASSERT_EQ (run.exitCode, 0) << dump (run);
 
     const auto ons = eventsOfType (run.events, "on"), offs = eventsOfType (run.events, "off");
@@ -258,7 +258,7 @@ TEST_F (ArpPlayback, ControllerLaneSendsOnEverySixteenthThatHasAValue)
 
 TEST_F (ArpPlayback, NothingHeldStopsNotesAndControllersButSoundingNotesEndOnTime)
 {
-    const auto state = editedState (host, "released", { "arpcclanenumber=74", "arpgate=1.0" }, [] (juce::XmlElement& root)
+    const auto state = editedState (host, "released", { "arpcclanenumber=74", "arpgate=100%" }, [] (juce::XmlElement& root)
     {
         root.setAttribute ("cc_lane_0", row ({ 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50 }));
     });
@@ -301,7 +301,7 @@ TEST_F (ArpPlayback, KeyPressedWhilePlayingCatchesUpTheNoteItMissed)
 
 TEST_F (ArpPlayback, StoppingTheTransportAndSwitchingTheArpOffReleaseEveryNote)
 {
-    const auto run = play ({ "arpgate=1.0", "arprate=1/4" },
+    const auto run = play ({ "arpgate=100%", "arprate=1/4" },
                            { "at 0 on C4,E4,G4", "at 2.5 set arpenabled 0", "at 3 set arpenabled 1",
                              "at 5.5 transport stop", "at 6 transport start", "at 7.5 set midichannel 2",
                              "at 9 off C4,E4,G4", "at 10 transport stop" },

@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P (E2e, HostToolReadsValue, ::testing::Values (
     ValueForm { "ChannelOff", "midichannel=Off", "midichannel", "Off" },
     ValueForm { "ChoiceOfNumbers", "arplength=8", "arplength", "8" },
     ValueForm { "FloatPlainValue", "arpfreehz=4.5", "arpfreehz", "4.5 Hz" },
-    ValueForm { "FloatNormalised", "arpswing=@1", "arpswing", "1.00" }),
+    ValueForm { "FloatNormalised", "arpswing=@1", "arpswing", "100%" }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_F (HostTool, WritesAMidiFileWithTempoTrackAt960TicksPerQuarter)

@@ -23,7 +23,7 @@ namespace
     // Values away from every default, across the parameter kinds.
     const juce::StringArray edits {
         "root=D", "scale=Dorian", "arpchordtype=7th", "arpvoicing=Drop 2", "arpoctave=-1",
-        "arpenabled=Off", "arpmode=Spiral", "arpgate=0.8", "globaltranspose=-1 oct", "midichannel=5",
+        "arpenabled=Off", "arpmode=Spiral", "arpgate=80%", "globaltranspose=-1 oct", "midichannel=5",
         "latch=On", "arpcclanenumber=74", "synthcutoff=2000", "synthenabled=On", "arplength=8"
     };
 

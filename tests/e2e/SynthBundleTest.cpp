@@ -140,7 +140,7 @@ namespace zintolo::test
         TEST_F (SynthThroughBundle, ArpOnNotesDecayToSilenceWhileHeld)
         {
             // Whole-note steps with full gate: each note is held for two seconds.
-            const auto take = render ({ "--set", "arpenabled=1", "--set", "arprate=1/1", "--set", "arpgate=1.0",
+            const auto take = render ({ "--set", "arpenabled=1", "--set", "arprate=1/1", "--set", "arpgate=100%",
                                         "--hold", "C4", "--length", "1.9s" });
             ASSERT_EQ (take.exitCode, 0) << take.output;
             ASSERT_GE (take.left.size(), (size_t) take.at (1.9));

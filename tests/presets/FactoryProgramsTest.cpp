@@ -21,11 +21,13 @@ namespace
         return p;
     }
 
+    // The state's XML: the blob itself is binary, and as a String it would end at its first zero.
     juce::String blobOf (ZintoloAudioProcessor& p)
     {
         juce::MemoryBlock blob;
         p.getStateInformation (blob);
-        return blob.toString();
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+        return xml != nullptr ? xml->toString() : juce::String();
     }
 
     // What a host hears of program changes the plug-in reports on its own.
@@ -177,13 +179,15 @@ TEST (FactoryPrograms, AStateLoadDropsAProgramStillWaitingToLoad)
     auto p = makePlugin();
     p->setCurrentProgram (4);
     const auto state = blobOf (*p);
+    juce::MemoryBlock saved;
+    p->getStateInformation (saved);
 
     std::thread host ([&] { p->setCurrentProgram (11); });
     host.join();
     EXPECT_EQ (p->getCurrentProgram(), 11);
 
-    p->setStateInformation (state.toRawUTF8(), (int) state.getNumBytesAsUTF8());
-    EXPECT_EQ (p->getCurrentProgram(), 4);
+    p->setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (p->getCurrentProgram(), 4) << "the state brings back the program it was saved with";
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
     EXPECT_EQ (blobOf (*p), state);
