@@ -144,11 +144,11 @@ namespace zintolo::testing
                 ASSERT_TRUE (bubble().isVisible()) << "no value while hovered";
                 EXPECT_EQ (bubble().getText(), row.text);
 
-                // Beside the control, inside the view, not covering it.
+                // Above the control (or below it at the top), inside the view, not covering it.
                 const auto knobArea = view().getLocalArea (slider, slider->getLocalBounds());
                 EXPECT_TRUE (view().getLocalBounds().contains (bubble().getBounds()));
                 EXPECT_FALSE (knobArea.intersects (bubble().getBounds()));
-                EXPECT_LE (std::abs (bubble().getBounds().getCentreY() - knobArea.getCentreY()), 1);
+                EXPECT_LE (std::abs (bubble().getBounds().getCentreX() - knobArea.getCentreX()), 1);
             }
 
             // While dragging, the bubble follows the value the drag sets.
@@ -247,9 +247,13 @@ namespace zintolo::testing
                 EXPECT_EQ (field->getHighlightedRegion().getLength(), field->getTotalNumChars()) << "its text is not selected";
                 ASSERT_TRUE (settled());
                 // The menu that opened the dialog may hand the keys back late; type once the
-                // field holds them.
-                ASSERT_TRUE (pumpUntil ([&] { return juce::Component::getCurrentlyFocusedComponent() == field; }, 3000))
-                    << "the field lost the keyboard focus";
+                // field holds them. Xvfb without a window manager now and then also hands the
+                // window a late focus event, which gives the keys to the window itself; a user
+                // would click back into the field, and so does the test.
+                const auto fieldHasKeys = [&] { return juce::Component::getCurrentlyFocusedComponent() == field; };
+                if (! pumpUntil (fieldHasKeys, 1000))
+                    click (*field);
+                ASSERT_TRUE (pumpUntil (fieldHasKeys, 3000)) << "the field lost the keyboard focus";
 
                 type (row.entry);
                 EXPECT_EQ (field->getText(), row.entry);

@@ -29,10 +29,12 @@ namespace zintolo
         const auto area = parent->getLocalArea (&control, control.getLocalBounds());
         const auto bounds = parent->getLocalBounds();
 
-        auto x = area.getRight() + gap;
-        if (x + width > bounds.getRight())
-            x = area.getX() - gap - width;
-        const auto y = area.getCentreY() - height / 2;
+        // Above the control, over its own caption (the bubble names it too), so it never hides
+        // the neighbour to its side; below it where the window ends above.
+        const auto x = area.getCentreX() - width / 2;
+        auto y = area.getY() - gap - height;
+        if (y < bounds.getY())
+            y = area.getBottom() + gap;
 
         setBounds (juce::Rectangle<int> (x, y, width, height).constrainedWithin (bounds));
         toFront (false);

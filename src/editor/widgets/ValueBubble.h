@@ -11,8 +11,8 @@ namespace zintolo
     public:
         ValueBubble();
 
-        // Shows the text next to the control (the right side when there is room, else the
-        // left), kept inside the parent.
+        // Shows the text centred above the control (below it when there is no room above),
+        // kept inside the parent.
         void showNextTo (const juce::Component& control, const juce::String& text);
         void hide();
 
