@@ -311,19 +311,26 @@ namespace zintolo::host
             return "no program " + juce::String (index) + " (the plug-in has "
                    + juce::String (instance->getNumPrograms()) + ", see --info)";
 
-        auto last = getPluginState();
+        // Only the values the host holds are watched while the plug-in loads: asking the
+        // plug-in for its state meanwhile would race the load on its own message thread.
+        const auto hostValues = [this]
+        {
+            juce::Array<float> values;
+            for (auto* p : instance->getParameters())
+                values.add (p->getValue());
+            return values;
+        };
+
+        auto last = hostValues();
         const auto before = last;
         instance->setCurrentProgram (index);
 
-        // A state read while the load is half done differs too, and on a busy machine the
-        // plug-in's message thread may stall half way; so the change counts once the state
-        // has held still for a while.
         const auto start = juce::Time::getMillisecondCounter();
         auto lastChange = start;
         while ((juce::int32) (juce::Time::getMillisecondCounter() - start) < waitMs)
         {
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-            auto now = getPluginState();
+            auto now = hostValues();
             const auto time = juce::Time::getMillisecondCounter();
             if (now != last)
             {

@@ -49,9 +49,9 @@ namespace zintolo::host
         juce::String setParameter (const juce::String& idOrName, const juce::String& value, juce::String& shownAs);
 
         // Chooses a program the way a host's preset menu does, then waits (running the message
-        // loop, at most waitMs) until the plug-in's state shows the change and has held still
-        // for programSettleMs: a program chosen off the plug-in's message thread loads on that
-        // thread a little later.
+        // loop, at most waitMs) until the parameter values the plug-in reported to the host
+        // have changed and held still for programSettleMs: a program chosen off the plug-in's
+        // message thread loads on that thread a little later.
         // Returns an error message or empty.
         juce::String chooseProgram (int index, int waitMs);
         static constexpr int programSettleMs = 1000;
