@@ -84,7 +84,7 @@ wait_for() {   # appears|gone area baseline.png out.png
 }
 
 read -r gx gy gw gh <<<"$(region gate)"
-bubble_area="$((gx + gw)) $gy 90 $gh"             # right of the knob
+bubble_area="$((gx + gw / 2 - 45)) $((gy - 30)) 90 28"   # above the knob, over its caption
 read -r kx ky kw kh <<<"$(region clear)"
 # A tip opens beside the pointer, towards the window's middle: for Clear, to its left, just
 # above or below it. The area keeps clear of the hovered button's own shade.
@@ -102,7 +102,7 @@ check_theme() {   # theme name
         hover gate
         min_pixels=150
         n=$(wait_for appears "$bubble_area" "$work/bubble-base.png" "$shots/hover-value-$theme-$round.png") \
-            || fail "$theme, round $round: no value beside the Gate knob ($n pixels changed)"
+            || fail "$theme, round $round: no value above the Gate knob ($n pixels changed)"
         echo "ok: $theme, round $round: the Gate knob shows its value ($n pixels)"
         park_mouse
         n=$(wait_for gone "$bubble_area" "$work/bubble-base.png" "$work/after-value.png") \
