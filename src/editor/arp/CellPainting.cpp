@@ -67,9 +67,7 @@ namespace zintolo::cellpaint
             const auto top = (int) std::ceil (area.getY() + corner);   // below the corners' arcs
             const auto bottom = (int) std::floor (area.getBottom() - corner);
 
-            const auto aligned = isWhole (scale) && isWhole (outer.getX() * scale) && isWhole (outer.getRight() * scale)
-                                 && (! hasFill || (isWhole (area.getX() * scale) && isWhole (area.getRight() * scale)));
-            if (! aligned || bottom <= top)
+            const auto paintShapes = [&]
             {
                 if (hasFill)
                 {
@@ -81,6 +79,13 @@ namespace zintolo::cellpaint
                     g.setColour (line);
                     g.fillPath (shapeOf (area, scale, true));
                 }
+            };
+
+            const auto aligned = isWhole (scale) && isWhole (outer.getX() * scale) && isWhole (outer.getRight() * scale)
+                                 && (! hasFill || (isWhole (area.getX() * scale) && isWhole (area.getRight() * scale)));
+            if (! aligned || bottom <= top)
+            {
+                paintShapes();
                 return;
             }
 
@@ -89,16 +94,7 @@ namespace zintolo::cellpaint
             {
                 juce::Graphics::ScopedSaveState state (g);
                 g.reduceClipRegion (rows);
-                if (hasFill)
-                {
-                    g.setColour (fill);
-                    g.fillPath (shapeOf (area, scale, false));
-                }
-                if (hasLine)
-                {
-                    g.setColour (line);
-                    g.fillPath (shapeOf (area, scale, true));
-                }
+                paintShapes();
             }
 
             const auto middleY = (float) top;
