@@ -408,6 +408,7 @@ void ZintoloAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (juce::MessageManager::existsAndIsCurrentThread())
         carryOutTriggerRequests (true);
 
+    programs.stateSaving();
     zintolo::saveHostState (parameters, sceneStore, destData, programs.getCurrentProgram());
 }
 

@@ -35,10 +35,14 @@ namespace zintolo
             return;
         }
 
-        // Off the message thread only the index is noted. Loading there would change parameters
-        // whose host notifications JUCE's wrapper holds back until its own timer, so the host
-        // would read stale values meanwhile; the message thread's load tells the host at once.
+        noteHostCall();
         pending.store (index);
+    }
+
+    void FactoryPrograms::timerCallback()
+    {
+        if (juce::Time::getMillisecondCounter() - lastHostCallMs.load (std::memory_order_relaxed) >= hostQuietMs)
+            loadPendingProgram();
     }
 
     void FactoryPrograms::loadPendingProgram()
@@ -49,6 +53,7 @@ namespace zintolo
 
     void FactoryPrograms::stateRestoring() noexcept
     {
+        noteHostCall();
         if (pending.exchange (-1) >= 0)
             current.store (loaded.load());
     }

@@ -27,13 +27,22 @@ namespace zintolo
         int getCurrentProgram() const noexcept     { return current.load (std::memory_order_relaxed); }
         juce::String getProgramName (int index) const { return names[index]; }
 
-        // Any thread. On the message thread the preset loads at once. Hosts may also choose a
-        // program from their audio or state thread, where loading would allocate and race the
-        // window: there only the index is noted, and the next tick of the timer loads it.
+        // Any thread. On the message thread the preset loads at once. Anywhere else only the
+        // index is noted, and the message thread's timer loads it once the host has been quiet
+        // for hostQuietMs: loading on the host's thread would change parameters whose host
+        // notifications JUCE's wrapper holds back until its next block (the host would read
+        // stale values) and would touch the window from a foreign thread; loading on the
+        // message thread while the host is still busy choosing, saving or restoring would land
+        // in the middle of that sequence (a state saved half-way through a load, or a load the
+        // host never hears of because it restores a state meanwhile).
         void setCurrentProgram (int index);
 
         // Loads a program noted off the message thread (message thread; the timer calls it).
         void loadPendingProgram();
+
+        // Any thread, when a host saves the state: a waiting program
+        // keeps waiting until the host has been quiet again.
+        void stateSaving() noexcept { noteHostCall(); }
 
         // Any thread, before a host's state load: the state wins over a program still waiting
         // to load, which is dropped, and the program reported is again the one last loaded.
@@ -45,11 +54,13 @@ namespace zintolo
         void stateRestored (int program) noexcept;
 
         static constexpr int pickUpHz = 30;
+        static constexpr juce::uint32 hostQuietMs = 100;
 
     private:
         void load (int index);
         void presetLoaded (int index) override;
-        void timerCallback() override { loadPendingProgram(); }
+        void timerCallback() override;
+        void noteHostCall() noexcept { lastHostCallMs.store (juce::Time::getMillisecondCounter(), std::memory_order_relaxed); }
 
         juce::AudioProcessor& processor;
         PresetLibrary& library;
@@ -59,6 +70,7 @@ namespace zintolo
         std::atomic<int> current { 0 };    // reported: the last loaded, or the one waiting to load
         std::atomic<int> loaded { 0 };     // the last loaded
         std::atomic<int> pending { -1 };
+        std::atomic<juce::uint32> lastHostCallMs { 0 };
         bool hostChoosing = false;   // a load the host asked for: no need to tell it back
     };
 }

@@ -45,6 +45,28 @@ namespace
     {
         return "Preset \"" + library.getPresets()[(size_t) index].name + "\"";
     }
+
+    // Runs on a thread the processor has just processed a block on: its audio thread.
+    template <typename Fn>
+    void onAudioThread (ZintoloAudioProcessor& p, Fn&& fn)
+    {
+        std::thread audio ([&]
+        {
+            juce::AudioBuffer<float> none (2, 0);
+            juce::MidiBuffer midi;
+            p.processBlock (none, midi);
+            fn();
+        });
+        audio.join();
+    }
+
+    bool dispatchUntil (const std::function<bool()>& done, int timeoutMs = 5000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (! done() && juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        return done();
+    }
 }
 
 TEST (FactoryPrograms, TheHostListsEveryFactoryPresetByNameAndStartsOnDefault)
@@ -139,30 +161,28 @@ TEST (FactoryPrograms, PresetBarLoadsMoveTheProgramAndTellTheHostWhatItDidNotCho
     p->removeListener (&host);
 }
 
-// A host may choose a program from its audio thread: nothing is allocated there, the host
-// reads its choice back at once, and the preset loads on the message thread's next tick.
-TEST (FactoryPrograms, AChoiceOffTheMessageThreadLoadsOnTheTimerWithoutAllocating)
+// A host may choose a program from its audio thread: nothing is allocated there and nothing
+// waits, the host reads its choice back at once, and the preset loads on the message thread's
+// next tick.
+TEST (FactoryPrograms, AChoiceOnTheAudioThreadLoadsOnTheTimerWithoutAllocatingOrWaiting)
 {
     auto p = makePlugin();
     auto& history = p->getEditHistory();
     const auto start = history.capture();
 
     long allocations = -1;
-    std::thread audio ([&]
+    onAudioThread (*p, [&]
     {
         test::AllocationCounter counter;
         p->setCurrentProgram (9);
         allocations = counter.count();
     });
-    audio.join();
 
     ZINTOLO_EXPECT_NO_ALLOCATIONS (allocations);
     EXPECT_EQ (p->getCurrentProgram(), 9);
-    EXPECT_TRUE (history.capture() == start);
+    EXPECT_TRUE (history.capture() == start) << "loaded on the audio thread";
 
-    const auto end = juce::Time::getMillisecondCounter() + 5000;
-    while (history.capture() == start && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    ASSERT_TRUE (dispatchUntil ([&] { return history.capture() != start; }));
 
     auto byBar = makePlugin();
     byBar->getPresetLibrary().loadPresetByIndex (9);
@@ -171,9 +191,27 @@ TEST (FactoryPrograms, AChoiceOffTheMessageThreadLoadsOnTheTimerWithoutAllocatin
     EXPECT_EQ (p->getCurrentProgram(), 9);
 }
 
-// A host that chooses a program and then loads a state before the program could load (hosts
-// flush their parameter changes right before a state load) gets its state, and reads back the
-// program that was last loaded, not the dropped one.
+// A host's own UI thread (on Linux the plug-in's message thread is a thread of its own): the
+// load is posted to the message thread, which loads the preset once, exactly as the bar does.
+TEST (FactoryPrograms, AChoiceOnAHostThreadLoadsOnceOnTheMessageThread)
+{
+    auto p = makePlugin();
+    auto byBar = makePlugin();
+    byBar->getPresetLibrary().loadPresetByIndex (14);
+    const auto expected = blobOf (*byBar);
+
+    std::thread host ([&] { p->setCurrentProgram (14); });
+    host.join();
+    EXPECT_EQ (p->getCurrentProgram(), 14);
+
+    ASSERT_TRUE (dispatchUntil ([&] { return p->getEditHistory().numUndoSteps() > 0; }));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_EQ (blobOf (*p), expected);
+    EXPECT_EQ (p->getEditHistory().numUndoSteps(), 1);
+}
+
+// A host that chooses a program on its audio thread and then loads a state before the program
+// could load gets its state, and reads back the program that was last loaded, not the dropped one.
 TEST (FactoryPrograms, AStateLoadDropsAProgramStillWaitingToLoad)
 {
     auto p = makePlugin();
@@ -182,8 +220,7 @@ TEST (FactoryPrograms, AStateLoadDropsAProgramStillWaitingToLoad)
     juce::MemoryBlock saved;
     p->getStateInformation (saved);
 
-    std::thread host ([&] { p->setCurrentProgram (11); });
-    host.join();
+    onAudioThread (*p, [&] { p->setCurrentProgram (11); });
     EXPECT_EQ (p->getCurrentProgram(), 11);
 
     p->setStateInformation (saved.getData(), (int) saved.getSize());
