@@ -288,6 +288,36 @@ namespace zintolo::testing
             }
         }
 
+        TEST_F (ValueAndHelp, TheTypingDialogKeepsTheKeysWhenTheWindowsFocusEventArrivesLate)
+        {
+            // The menu that opens the dialog gives the window back its focus; on a desktop that
+            // event may come after the dialog has opened. It must not leave the keys with the
+            // window, where Return would reach the controls under the dialog.
+            auto& gate = arpTab().getGateKnob();
+            setParameter (ids::arpGate, 0.5f);
+            for (int round = 0; round < 2; ++round)
+            {
+                SCOPED_TRACE ("round " + juce::String (round));
+                auto* dialog = openTyping (gate);
+                ASSERT_NE (dialog, nullptr) << "the dialog did not open";
+                auto* field = dialog->findTextEditor ("value");
+                ASSERT_NE (field, nullptr);
+                const auto fieldHasKeys = [&] { return juce::Component::getCurrentlyFocusedComponent() == field; };
+                ASSERT_TRUE (pumpUntil (fieldHasKeys, 3000));
+
+                editor->getPeer()->handleFocusGain();
+                EXPECT_TRUE (pumpUntil (fieldHasKeys, 3000)) << "the late focus event took the keys from the field";
+
+                const auto entry = juce::String (round == 0 ? 75 : 30);
+                type (entry);
+                EXPECT_EQ (field->getText(), entry);
+                pressReturn();
+                ASSERT_TRUE (waitForNoDialog());
+                EXPECT_TRUE (near (param (ids::arpGate), entry.getFloatValue() / 100.0f)) << param (ids::arpGate);
+                ASSERT_TRUE (settled());
+            }
+        }
+
         TEST_F (ValueAndHelp, EveryControlsTooltipIsItsHelpText)
         {
             setParameter (ids::arpArrangerEnabled, 1.0f);

@@ -12,7 +12,8 @@ namespace zintolo
     // wrapped message, named text fields and a row of buttons with result codes. It covers its
     // whole parent; a press outside the panel, Escape or a button answers through onResult.
     // The dialog never closes itself: whoever handles the result removes and deletes it.
-    class InlineDialog : public juce::Component
+    class InlineDialog : public juce::Component,
+                         private juce::FocusChangeListener
     {
     public:
         InlineDialog (const juce::String& title, const juce::String& message);
@@ -75,6 +76,8 @@ namespace zintolo
         juce::StringArray fieldTexts() const;
         void relayoutIfShown();
         void takeKeyboardFocus();
+        bool isTopDialog() const;
+        void globalFocusChanged (juce::Component* focused) override;
         std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
         juce::String title, message, error;
