@@ -161,6 +161,22 @@ namespace zintolo::testing
                 EXPECT_EQ (bubble().getText(), "Gate " + parameters().getParameter (ids::arpGate)->getCurrentValueAsText());
                 EXPECT_GT (param (ids::arpGate), 0.5f);
             }
+
+            // A value set while the knob stays hovered, by Ctrl+Z here, is the one the bubble reads.
+            hover (gate);
+            ASSERT_TRUE (settled());
+            const auto dragged = bubble().getText();
+            for (int round = 0; round < 2; ++round)
+            {
+                undo();
+                ASSERT_TRUE (pumpUntil ([&] { return "Gate " + parameters().getParameter (ids::arpGate)->getCurrentValueAsText() != dragged; }, 3000));
+                ASSERT_TRUE (settled());
+                EXPECT_TRUE (bubble().isVisible());
+                EXPECT_EQ (bubble().getText(), "Gate " + parameters().getParameter (ids::arpGate)->getCurrentValueAsText()) << "round " << round;
+                press (juce::KeyPress ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 'Z'));
+                ASSERT_TRUE (pumpUntil ([&] { return bubble().getText() == dragged; }, 3000)) << "after redo: " << bubble().getText();
+                ASSERT_TRUE (settled());
+            }
         }
 
         TEST_F (ValueAndHelp, DoubleClickPutsEveryKnobBackToItsDefaultAsOneUndoStep)
