@@ -141,6 +141,12 @@ namespace zintolo
         setHelpKey (rootCombo, ids::root);
         setChoiceHelpKey (scaleCombo, ids::scale);
         setHelpKey (playButton, "action.play");
+        setHelpKey (presetCombo, "action.preset_menu");
+        setHelpKey (previousButton, "action.preset_previous");
+        setHelpKey (nextButton, "action.preset_next");
+        setHelpKey (saveButton, "action.preset_save");
+        setHelpKey (undoButton, "action.undo");
+        setHelpKey (redoButton, "action.redo");
     }
 
     void MainView::setUpPlayButton()
@@ -158,13 +164,11 @@ namespace zintolo
 
     void MainView::setUpUndoButtons()
     {
-        const std::pair<juce::Button*, const char*> buttons[] = {
-            { &undoButton, "Undoes the last edit (Ctrl+Z)" }, { &redoButton, "Redoes the edit undone last (Ctrl+Shift+Z or Ctrl+Y)" }
-        };
-        for (const auto& [button, description] : buttons)
+        // The tooltip is the help text of the button's help key, as for every other control.
+        const std::pair<juce::Button*, const char*> buttons[] = { { &undoButton, "action.undo" }, { &redoButton, "action.redo" } };
+        for (const auto& [button, key] : buttons)
         {
-            button->setDescription (description);
-            button->setTooltip (description);
+            button->setDescription (helpText (key));
             addAndMakeVisible (button);
         }
         undoButton.onClick = [this] { editor.undoLastEdit(); };
@@ -189,9 +193,13 @@ namespace zintolo
         tabs.setTabBarDepth (tabBarDepth);
         tabs.setTitle ("Pages");
 
+        const char* tabKeys[] = { "action.tab_arp", "action.tab_arranger", "action.tab_settings" };
         for (int i = 0; i < tabs.getNumTabs(); ++i)
             if (auto* button = tabs.getTabbedButtonBar().getTabButton (i))
+            {
                 button->setTitle (button->getButtonText() + " tab");
+                setHelpKey (*button, tabKeys[i]);
+            }
 
         addAndMakeVisible (tabs);
     }

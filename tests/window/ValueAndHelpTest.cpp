@@ -2,6 +2,8 @@
 
 #include "editor/ControlHelp.h"
 #include "editor/HelpText.h"
+#include "editor/arranger/ActionEntryRow.h"
+#include "editor/arranger/MarkerRow.h"
 #include "editor/widgets/StepperControl.h"
 
 // What every control tells before and while it is used: its value beside a knob or slider,
@@ -357,7 +359,28 @@ namespace zintolo::testing
                 });
             };
 
+            auto& markers = arrangerTab().getMarkerEditor();
+            const auto line = [&markers] (int row, auto member)
+            {
+                return Find ([&markers, row, member]() -> juce::Component*
+                {
+                    if (row >= markers.getNumRows())
+                        return nullptr;
+                    return &(markers.getRow (row).getLine (0).*member);
+                });
+            };
+            const auto tab = [this] (int index) { return Find ([this, index]() -> juce::Component* { return view().getTabs().getTabbedButtonBar().getTabButton (index); }); };
+
             const Tip table[] {
+                { "Preset menu", 0, arp (view().getPresetCombo()), "action.preset_menu" },
+                { "Previous preset", 0, arp (view().getPreviousButton()), "action.preset_previous" },
+                { "Next preset", 0, arp (view().getNextButton()), "action.preset_next" },
+                { "Save preset", 0, arp (view().getSaveButton()), "action.preset_save" },
+                { "Undo", 0, arp (view().getUndoButton()), "action.undo" },
+                { "Redo", 0, arp (view().getRedoButton()), "action.redo" },
+                { "Arp tab", 0, tab (0), "action.tab_arp" },
+                { "Arranger tab", 0, tab (1), "action.tab_arranger" },
+                { "Settings tab", 0, tab (2), "action.tab_settings" },
                 { "Root", 0, arp (view().getRootCombo()), "root" },
                 { "Scale", 0, arp (view().getScaleCombo()), "scale.minor" },
                 { "Play", 0, arp (view().getPlayButton()), "action.play" },
@@ -399,6 +422,17 @@ namespace zintolo::testing
                 { "Arrangement length", 1, arp (roll.getLengthStepper()), "arplength" },
                 { "Follow pitch", 1, arp (roll.getFollowPitchButton()), "action.follow_pitch" },
                 { "Drag MIDI", 1, arp (roll.getDragButton()), "action.drag_midi_hint" },
+                { "Page", 1, arp (roll.getPageBox()), "action.roll_page" },
+                { "Marker 1's number", 1, line (0, &ActionEntryRow::numberBadge), "action.marker_locked" },
+                { "Marker 1's scene", 1, line (0, &ActionEntryRow::sceneBox), "action.marker_scene" },
+                { "Marker 1's degree", 1, line (0, &ActionEntryRow::degreeBox), "action.marker_degree" },
+                { "Marker 1's +", 1, line (0, &ActionEntryRow::plusButton), "action.marker_entry_add" },
+                { "Marker 1's remove", 1, line (0, &ActionEntryRow::removeButton), "action.marker_locked" },
+                { "Marker 2's number", 1, line (1, &ActionEntryRow::numberBadge), "action.marker_move" },
+                { "Marker 2's position", 1, line (1, &ActionEntryRow::positionStepper), "action.marker_position" },
+                { "Marker 2's continue", 1, line (1, &ActionEntryRow::continueButton), "action.marker_scene_continue" },
+                { "Marker 2's remove", 1, line (1, &ActionEntryRow::removeButton), "action.marker_remove" },
+                { "Add marker", 1, arp (markers.getAddButton()), "action.marker_add" },
                 { "Theme", 2, settings (ids::theme), "theme" },
                 { "Tempo", 2, settings ("tempo"), "tempo" },
                 { "MIDI Channel", 2, settings (ids::midiChannel), "midichannel" },
@@ -415,6 +449,11 @@ namespace zintolo::testing
                 { "Space", 2, settings (ids::synthSpace), "synthspace" },
             };
 
+            // A second marker, for the rows of a marker that moves and can be removed.
+            showTab (1);
+            click (markers.getAddButton());
+            ASSERT_TRUE (pumpUntil ([&] { return markers.getNumRows() >= 2; }, 3000));
+
             auto& tips = view().getControlHelp().getTooltipWindow();
             for (const auto& row : table)
             {
@@ -424,6 +463,16 @@ namespace zintolo::testing
                 ASSERT_NE (control, nullptr);
                 ASSERT_FALSE (helpText (row.key).isEmpty()) << row.key << " has no help text";
                 EXPECT_EQ (tips.getTipFor (*control), helpText (row.key));
+
+                // And the pointer resting on the control shows it, as it would a user's (a
+                // control the current layout hides, such as a collapsed grid row, cannot be hovered).
+                if (reaches (*control, centreOf (*control)))
+                {
+                    moveAway();
+                    pumpUntil ([&] { return ! tips.isVisible(); }, 3000);
+                    hover (*control);
+                    EXPECT_TRUE (pumpUntil ([&] { return tips.isVisible(); }, 3000)) << "no tooltip shows while hovered";
+                }
 
                 // The tip follows the picked item, and the info message a change posts has the same tail.
                 if (row.tab == 0 && control == &view().getScaleCombo())
