@@ -117,6 +117,7 @@ namespace zintolo
 
         rootCombo.onChange = [this]
         {
+            spellRootChoices();
             if (! ready)
                 return;
             const auto text = rootCombo.getText();
@@ -125,6 +126,7 @@ namespace zintolo
 
         scaleCombo.onChange = [this]
         {
+            spellRootChoices();
             if (! ready)
                 return;
             showInfo ("Scale: " + scaleCombo.getText(), helpKeyFor (scaleCombo));
@@ -134,6 +136,7 @@ namespace zintolo
             rootAttachment = std::make_unique<juce::ComboBoxParameterAttachment> (*root, rootCombo);
         if (auto* scale = state.getParameter (ids::scale))
             scaleAttachment = std::make_unique<juce::ComboBoxParameterAttachment> (*scale, scaleCombo);
+        spellRootChoices();
     }
 
     void MainView::setUpHelpKeys()
@@ -352,6 +355,7 @@ namespace zintolo
         expireInfo (juce::Time::currentTimeMillis());
         // The key first: the playing line spells its notes in the key the boxes show.
         syncRootScaleDisplay();
+        spellRootChoices();
         updateNowPlaying();
         updateScaleEnablement();
         updateUndoButtons();
@@ -361,6 +365,29 @@ namespace zintolo
             playButton.setToggleState (playing, juce::dontSendNotification);
             playButton.setButtonText (playing ? "Stop" : "Play");
         }
+    }
+
+    void MainView::spellRootChoices()
+    {
+        // The root's items are "Off", then the twelve pitch classes from C.
+        const bool flats = keyUsesFlats (rootCombo.getSelectedItemIndex() - 1, scaleCombo.getSelectedItemIndex());
+        // Read before renaming: the box counts an item as selected only while its own text
+        // still matches the item's.
+        const auto selected = rootCombo.getSelectedId();
+        bool renamed = false;
+        for (int pitchClass = 0; pitchClass < 12 && pitchClass + 1 < rootCombo.getNumItems(); ++pitchClass)
+        {
+            const auto id = rootCombo.getItemId (pitchClass + 1);
+            const auto name = spelledPitchClass (pitchClass, flats);
+            if (rootCombo.getItemText (pitchClass + 1) != name)
+            {
+                rootCombo.changeItemText (id, name);
+                renamed = true;
+            }
+        }
+        // The box's own text is a copy of the selected item's; a renamed item shows at once.
+        if (renamed && selected != 0)
+            rootCombo.setSelectedId (selected, juce::dontSendNotification);
     }
 
     void MainView::updateNowPlaying()

@@ -48,6 +48,10 @@ namespace zintolo
         // playhead, without writing the parameters.
         void syncRootScaleDisplay();
 
+        // The root box names its black keys as the key it sets up writes them: "Bb" in Bb
+        // major or G minor, "A#" in B major, like the playing line beside it.
+        void spellRootChoices();
+
         // Preset bar.
         void refreshPresetMenu();
         void updateSaveButton();
