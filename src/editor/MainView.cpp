@@ -8,6 +8,7 @@
 #include "editor/Theme.h"
 #include "editor/ZintoloAudioProcessorEditor.h"
 #include "editor/ZintoloLookAndFeel.h"
+#include "editor/widgets/InlineDialog.h"
 #include "engine/NoteSpelling.h"
 
 #include <algorithm>
@@ -365,6 +366,17 @@ namespace zintolo
             playButton.setToggleState (playing, juce::dontSendNotification);
             playButton.setButtonText (playing ? "Stop" : "Play");
         }
+    }
+
+    void MainView::focusOfChildComponentChanged (FocusChangeType)
+    {
+        // A control under an open dialog never keeps the keys, not even until the next
+        // message: the window's late focus event can hand them to the button that had them
+        // before, with a Return already queued behind it that would press it unseen.
+        if (hasKeyboardFocus (true))
+            if (auto* parent = getParentComponent())
+                if (auto* dialog = InlineDialog::topDialogOf (*parent))
+                    dialog->takeKeyboardFocus();
     }
 
     void MainView::spellRootChoices()

@@ -32,6 +32,7 @@ namespace zintolo
 
         void paint (juce::Graphics&) override;
         void resized() override;
+        void focusOfChildComponentChanged (FocusChangeType) override;
 
         // Info bar: the message plus " - " and the help text of helpKey. Dropped while the
         // processor is in its quiet window after a load.

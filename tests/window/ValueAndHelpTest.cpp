@@ -334,6 +334,35 @@ namespace zintolo::testing
                 EXPECT_TRUE (near (param (ids::arpGate), entry.getFloatValue() / 100.0f)) << param (ids::arpGate);
                 ASSERT_TRUE (settled());
             }
+
+            // The late event may hand the keys back to the button that had them before the menu,
+            // under the dialog, with the user's Return queued right behind it.
+            juce::Button* randomize = nullptr;
+            for (auto* c : arpTab().getChildren())
+                if (auto* b = dynamic_cast<juce::Button*> (c); b != nullptr && b->getButtonText() == "Randomize")
+                    randomize = b;
+            ASSERT_NE (randomize, nullptr);
+            for (int round = 0; round < 2; ++round)
+            {
+                SCOPED_TRACE ("button round " + juce::String (round));
+                click (*randomize);
+                ASSERT_TRUE (pumpUntil ([&] { return randomize->hasKeyboardFocus (false); }, 3000));
+                ASSERT_TRUE (settled());
+                editor->getPeer()->handleFocusLoss();
+
+                auto* dialog = openTyping (gate);
+                ASSERT_NE (dialog, nullptr);
+                auto* field = dialog->findTextEditor ("value");
+                ASSERT_TRUE (pumpUntil ([&] { return juce::Component::getCurrentlyFocusedComponent() == field; }, 3000));
+                type ("40");
+
+                editor->getPeer()->handleFocusGain();
+                EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), field) << "a button under the dialog holds the keys";
+                pressReturn();
+                ASSERT_TRUE (waitForNoDialog()) << "Return did not reach the dialog";
+                EXPECT_TRUE (near (param (ids::arpGate), 0.4f)) << param (ids::arpGate);
+                ASSERT_TRUE (settled());
+            }
         }
 
         TEST_F (ValueAndHelp, EveryControlsTooltipIsItsHelpText)

@@ -230,15 +230,18 @@ namespace zintolo
             grabKeyboardFocus();
     }
 
+    InlineDialog* InlineDialog::topDialogOf (const juce::Component& parent)
+    {
+        for (int i = parent.getNumChildComponents(); --i >= 0;)
+            if (auto* dialog = dynamic_cast<InlineDialog*> (parent.getChildComponent (i)))
+                return dialog->isShowing() ? dialog : nullptr;
+        return nullptr;
+    }
+
     bool InlineDialog::isTopDialog() const
     {
         auto* parent = getParentComponent();
-        if (parent == nullptr)
-            return false;
-        for (int i = parent->getIndexOfChildComponent (this) + 1; i < parent->getNumChildComponents(); ++i)
-            if (dynamic_cast<InlineDialog*> (parent->getChildComponent (i)) != nullptr)
-                return false;
-        return true;
+        return parent != nullptr && topDialogOf (*parent) == this;
     }
 
     void InlineDialog::globalFocusChanged (juce::Component* focused)

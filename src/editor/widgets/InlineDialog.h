@@ -36,6 +36,13 @@ namespace zintolo
         // Answers with a result code, as a button, Return or Escape would.
         void sendResult (int result);
 
+        // The dialog on top of the others open in parent, if one is showing.
+        static InlineDialog* topDialogOf (const juce::Component& parent);
+
+        // Hands the keys to the first field (or to the dialog), unless a field or button of
+        // the dialog holds them already.
+        void takeKeyboardFocus();
+
         // The panel the dialog draws, in its own coordinates (valid after layout).
         juce::Rectangle<int> getPanelBounds() const noexcept { return panel; }
 
@@ -75,7 +82,6 @@ namespace zintolo
         int errorHeight() const;
         juce::StringArray fieldTexts() const;
         void relayoutIfShown();
-        void takeKeyboardFocus();
         bool isTopDialog() const;
         void globalFocusChanged (juce::Component* focused) override;
         std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
