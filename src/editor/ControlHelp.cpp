@@ -53,14 +53,37 @@ namespace zintolo
 
     ControlHelp::~ControlHelp()
     {
+        hideValue();
         view.removeMouseListener (this);
     }
 
     //==============================================================================
     void ControlHelp::showValueOf (juce::Slider& slider)
     {
-        shownSlider = &slider;
+        // The shown slider is listened to, so a value set while it is hovered (Ctrl+Z, the
+        // host's automation, a loaded preset) is what the bubble reads, not the last one seen.
+        if (shownSlider != &slider)
+        {
+            if (auto* previous = shownSlider.getComponent())
+                previous->removeListener (this);
+            slider.addListener (this);
+            shownSlider = &slider;
+        }
         bubble.showNextTo (slider, namedValueText (slider));
+    }
+
+    void ControlHelp::hideValue()
+    {
+        if (auto* previous = shownSlider.getComponent())
+            previous->removeListener (this);
+        shownSlider = nullptr;
+        bubble.hide();
+    }
+
+    void ControlHelp::sliderValueChanged (juce::Slider* slider)
+    {
+        if (slider == shownSlider.getComponent() && bubble.isVisible())
+            bubble.showNextTo (*slider, namedValueText (*slider));
     }
 
     void ControlHelp::mouseEnter (const juce::MouseEvent& e)
@@ -72,10 +95,7 @@ namespace zintolo
     void ControlHelp::mouseExit (const juce::MouseEvent& e)
     {
         if (e.eventComponent == shownSlider.getComponent() && ! e.mods.isAnyMouseButtonDown())
-        {
-            bubble.hide();
-            shownSlider = nullptr;
-        }
+            hideValue();
     }
 
     void ControlHelp::mouseDrag (const juce::MouseEvent& e)

@@ -17,7 +17,8 @@ namespace zintolo
     // or slider's value beside it while it is hovered or turned, the help text as a tooltip,
     // and a right-click "Type a value..." for knobs, sliders and steppers. It watches the
     // mouse events of the whole view.
-    class ControlHelp : private juce::MouseListener
+    class ControlHelp : private juce::MouseListener,
+                        private juce::Slider::Listener
     {
     public:
         ControlHelp (juce::Component& view, ZintoloAudioProcessorEditor& editor);
@@ -42,7 +43,10 @@ namespace zintolo
         void mouseDoubleClick (const juce::MouseEvent&) override;
         void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
+        void sliderValueChanged (juce::Slider*) override;
+
         void showValueOf (juce::Slider&);
+        void hideValue();
         void offerTyping (juce::Component& control);
 
         juce::Component& view;

@@ -8,6 +8,7 @@
 #include "editor/Theme.h"
 #include "editor/ZintoloAudioProcessorEditor.h"
 #include "editor/ZintoloLookAndFeel.h"
+#include "editor/widgets/InlineDialog.h"
 #include "engine/NoteSpelling.h"
 
 #include <algorithm>
@@ -117,6 +118,7 @@ namespace zintolo
 
         rootCombo.onChange = [this]
         {
+            spellRootChoices();
             if (! ready)
                 return;
             const auto text = rootCombo.getText();
@@ -125,6 +127,7 @@ namespace zintolo
 
         scaleCombo.onChange = [this]
         {
+            spellRootChoices();
             if (! ready)
                 return;
             showInfo ("Scale: " + scaleCombo.getText(), helpKeyFor (scaleCombo));
@@ -134,6 +137,7 @@ namespace zintolo
             rootAttachment = std::make_unique<juce::ComboBoxParameterAttachment> (*root, rootCombo);
         if (auto* scale = state.getParameter (ids::scale))
             scaleAttachment = std::make_unique<juce::ComboBoxParameterAttachment> (*scale, scaleCombo);
+        spellRootChoices();
     }
 
     void MainView::setUpHelpKeys()
@@ -141,6 +145,12 @@ namespace zintolo
         setHelpKey (rootCombo, ids::root);
         setChoiceHelpKey (scaleCombo, ids::scale);
         setHelpKey (playButton, "action.play");
+        setHelpKey (presetCombo, "action.preset_menu");
+        setHelpKey (previousButton, "action.preset_previous");
+        setHelpKey (nextButton, "action.preset_next");
+        setHelpKey (saveButton, "action.preset_save");
+        setHelpKey (undoButton, "action.undo");
+        setHelpKey (redoButton, "action.redo");
     }
 
     void MainView::setUpPlayButton()
@@ -158,13 +168,11 @@ namespace zintolo
 
     void MainView::setUpUndoButtons()
     {
-        const std::pair<juce::Button*, const char*> buttons[] = {
-            { &undoButton, "Undoes the last edit (Ctrl+Z)" }, { &redoButton, "Redoes the edit undone last (Ctrl+Shift+Z or Ctrl+Y)" }
-        };
-        for (const auto& [button, description] : buttons)
+        // The tooltip is the help text of the button's help key, as for every other control.
+        const std::pair<juce::Button*, const char*> buttons[] = { { &undoButton, "action.undo" }, { &redoButton, "action.redo" } };
+        for (const auto& [button, key] : buttons)
         {
-            button->setDescription (description);
-            button->setTooltip (description);
+            button->setDescription (helpText (key));
             addAndMakeVisible (button);
         }
         undoButton.onClick = [this] { editor.undoLastEdit(); };
@@ -189,9 +197,13 @@ namespace zintolo
         tabs.setTabBarDepth (tabBarDepth);
         tabs.setTitle ("Pages");
 
+        const char* tabKeys[] = { "action.tab_arp", "action.tab_arranger", "action.tab_settings" };
         for (int i = 0; i < tabs.getNumTabs(); ++i)
             if (auto* button = tabs.getTabbedButtonBar().getTabButton (i))
+            {
                 button->setTitle (button->getButtonText() + " tab");
+                setHelpKey (*button, tabKeys[i]);
+            }
 
         addAndMakeVisible (tabs);
     }
@@ -344,6 +356,7 @@ namespace zintolo
         expireInfo (juce::Time::currentTimeMillis());
         // The key first: the playing line spells its notes in the key the boxes show.
         syncRootScaleDisplay();
+        spellRootChoices();
         updateNowPlaying();
         updateScaleEnablement();
         updateUndoButtons();
@@ -353,6 +366,40 @@ namespace zintolo
             playButton.setToggleState (playing, juce::dontSendNotification);
             playButton.setButtonText (playing ? "Stop" : "Play");
         }
+    }
+
+    void MainView::focusOfChildComponentChanged (FocusChangeType)
+    {
+        // A control under an open dialog never keeps the keys, not even until the next
+        // message: the window's late focus event can hand them to the button that had them
+        // before, with a Return already queued behind it that would press it unseen.
+        if (hasKeyboardFocus (true))
+            if (auto* parent = getParentComponent())
+                if (auto* dialog = InlineDialog::topDialogOf (*parent))
+                    dialog->takeKeyboardFocus();
+    }
+
+    void MainView::spellRootChoices()
+    {
+        // The root's items are "Off", then the twelve pitch classes from C.
+        const bool flats = keyUsesFlats (rootCombo.getSelectedItemIndex() - 1, scaleCombo.getSelectedItemIndex());
+        // Read before renaming: the box counts an item as selected only while its own text
+        // still matches the item's.
+        const auto selected = rootCombo.getSelectedId();
+        bool renamed = false;
+        for (int pitchClass = 0; pitchClass < 12 && pitchClass + 1 < rootCombo.getNumItems(); ++pitchClass)
+        {
+            const auto id = rootCombo.getItemId (pitchClass + 1);
+            const auto name = spelledPitchClass (pitchClass, flats);
+            if (rootCombo.getItemText (pitchClass + 1) != name)
+            {
+                rootCombo.changeItemText (id, name);
+                renamed = true;
+            }
+        }
+        // The box's own text is a copy of the selected item's; a renamed item shows at once.
+        if (renamed && selected != 0)
+            rootCombo.setSelectedId (selected, juce::dontSendNotification);
     }
 
     void MainView::updateNowPlaying()

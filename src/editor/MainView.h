@@ -32,6 +32,7 @@ namespace zintolo
 
         void paint (juce::Graphics&) override;
         void resized() override;
+        void focusOfChildComponentChanged (FocusChangeType) override;
 
         // Info bar: the message plus " - " and the help text of helpKey. Dropped while the
         // processor is in its quiet window after a load.
@@ -47,6 +48,10 @@ namespace zintolo
         // The root and scale combos show what the arranger's markers put in force under the
         // playhead, without writing the parameters.
         void syncRootScaleDisplay();
+
+        // The root box names its black keys as the key it sets up writes them: "Bb" in Bb
+        // major or G minor, "A#" in B major, like the playing line beside it.
+        void spellRootChoices();
 
         // Preset bar.
         void refreshPresetMenu();

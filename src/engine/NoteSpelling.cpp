@@ -58,4 +58,9 @@ namespace zintolo
     {
         return spelledNoteName (note, keyUsesFlats (root, scale));
     }
+
+    juce::String spelledPitchClass (int pitchClass, bool flats)
+    {
+        return juce::MidiMessage::getMidiNoteName (((pitchClass % 12) + 12) % 12, ! flats, false, 4);
+    }
 }

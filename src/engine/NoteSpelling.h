@@ -20,4 +20,7 @@ namespace zintolo
 
     // The name of a note in the key on root in the given scale.
     juce::String spelledNoteName (int note, int root, int scale);
+
+    // A pitch class (0..11) without an octave, "Eb" or "D#" as flats says.
+    juce::String spelledPitchClass (int pitchClass, bool flats);
 }

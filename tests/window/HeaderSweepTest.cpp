@@ -44,6 +44,38 @@ namespace zintolo::testing
             });
         }
 
+        // The root box names a black key as its key writes it, as the playing line beside it
+        // does: a user picking from the menu sees the name the key takes.
+        TEST_F (HeaderSweep, TheRootBoxNamesItsBlackKeysAsTheKeyWritesThem)
+        {
+            struct Step { const char* scale; const char* root; const char* shown; int pitchClass; };
+            const Step steps[] {
+                { "Minor", "Bb", "Bb", 10 },    // Bb minor: five flats
+                { "Major", nullptr, "Bb", 10 },
+                { "Minor", "Db", "C#", 1 },     // C# minor (four sharps), not Db minor
+                { "Major", nullptr, "Db", 1 },  // Db major (five flats), not C# major
+                { nullptr, "B", "B", 11 },
+                { nullptr, "D#", "Eb", 3 },     // from B major's sharp names to Eb major
+                { "Minor", "Ab", "G#", 8 },     // G# minor (five sharps)
+                { "Dorian", "Gb", "F#", 6 },    // F# Dorian: E major's notes
+            };
+
+            auto& root = view().getRootCombo();
+            for (const auto& step : steps)
+            {
+                SCOPED_TRACE (juce::String (step.scale != nullptr ? step.scale : "-") + " / " + (step.root != nullptr ? step.root : "-"));
+                if (step.scale != nullptr)
+                    ASSERT_EQ (pick (view().getScaleCombo(), step.scale), juce::String());
+                if (step.root != nullptr)
+                    ASSERT_EQ (pick (root, step.root), juce::String());
+                pump (30);
+                EXPECT_EQ (root.getText(), step.shown);
+                EXPECT_EQ (juce::roundToInt (param (ids::root)) - 1, step.pitchClass);
+                if (step.root != nullptr)
+                    EXPECT_TRUE (info().startsWith (juce::String ("Root: ") + step.shown + " - ")) << info();
+            }
+        }
+
         TEST_F (HeaderSweep, EveryTabComesToTheFrontWhenItsButtonIsClicked)
         {
             auto& tabs = view().getTabs();

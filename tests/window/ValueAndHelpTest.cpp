@@ -2,6 +2,8 @@
 
 #include "editor/ControlHelp.h"
 #include "editor/HelpText.h"
+#include "editor/arranger/ActionEntryRow.h"
+#include "editor/arranger/MarkerRow.h"
 #include "editor/widgets/StepperControl.h"
 
 // What every control tells before and while it is used: its value beside a knob or slider,
@@ -161,6 +163,22 @@ namespace zintolo::testing
                 EXPECT_EQ (bubble().getText(), "Gate " + parameters().getParameter (ids::arpGate)->getCurrentValueAsText());
                 EXPECT_GT (param (ids::arpGate), 0.5f);
             }
+
+            // A value set while the knob stays hovered, by Ctrl+Z here, is the one the bubble reads.
+            hover (gate);
+            ASSERT_TRUE (settled());
+            const auto dragged = bubble().getText();
+            for (int round = 0; round < 2; ++round)
+            {
+                undo();
+                ASSERT_TRUE (pumpUntil ([&] { return "Gate " + parameters().getParameter (ids::arpGate)->getCurrentValueAsText() != dragged; }, 3000));
+                ASSERT_TRUE (settled());
+                EXPECT_TRUE (bubble().isVisible());
+                EXPECT_EQ (bubble().getText(), "Gate " + parameters().getParameter (ids::arpGate)->getCurrentValueAsText()) << "round " << round;
+                press (juce::KeyPress ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 'Z'));
+                ASSERT_TRUE (pumpUntil ([&] { return bubble().getText() == dragged; }, 3000)) << "after redo: " << bubble().getText();
+                ASSERT_TRUE (settled());
+            }
         }
 
         TEST_F (ValueAndHelp, DoubleClickPutsEveryKnobBackToItsDefaultAsOneUndoStep)
@@ -288,6 +306,65 @@ namespace zintolo::testing
             }
         }
 
+        TEST_F (ValueAndHelp, TheTypingDialogKeepsTheKeysWhenTheWindowsFocusEventArrivesLate)
+        {
+            // The menu that opens the dialog gives the window back its focus; on a desktop that
+            // event may come after the dialog has opened. It must not leave the keys with the
+            // window, where Return would reach the controls under the dialog.
+            auto& gate = arpTab().getGateKnob();
+            setParameter (ids::arpGate, 0.5f);
+            for (int round = 0; round < 2; ++round)
+            {
+                SCOPED_TRACE ("round " + juce::String (round));
+                auto* dialog = openTyping (gate);
+                ASSERT_NE (dialog, nullptr) << "the dialog did not open";
+                auto* field = dialog->findTextEditor ("value");
+                ASSERT_NE (field, nullptr);
+                const auto fieldHasKeys = [&] { return juce::Component::getCurrentlyFocusedComponent() == field; };
+                ASSERT_TRUE (pumpUntil (fieldHasKeys, 3000));
+
+                editor->getPeer()->handleFocusGain();
+                EXPECT_TRUE (pumpUntil (fieldHasKeys, 3000)) << "the late focus event took the keys from the field";
+
+                const auto entry = juce::String (round == 0 ? 75 : 30);
+                type (entry);
+                EXPECT_EQ (field->getText(), entry);
+                pressReturn();
+                ASSERT_TRUE (waitForNoDialog());
+                EXPECT_TRUE (near (param (ids::arpGate), entry.getFloatValue() / 100.0f)) << param (ids::arpGate);
+                ASSERT_TRUE (settled());
+            }
+
+            // The late event may hand the keys back to the button that had them before the menu,
+            // under the dialog, with the user's Return queued right behind it.
+            juce::Button* randomize = nullptr;
+            for (auto* c : arpTab().getChildren())
+                if (auto* b = dynamic_cast<juce::Button*> (c); b != nullptr && b->getButtonText() == "Randomize")
+                    randomize = b;
+            ASSERT_NE (randomize, nullptr);
+            for (int round = 0; round < 2; ++round)
+            {
+                SCOPED_TRACE ("button round " + juce::String (round));
+                click (*randomize);
+                ASSERT_TRUE (pumpUntil ([&] { return randomize->hasKeyboardFocus (false); }, 3000));
+                ASSERT_TRUE (settled());
+                editor->getPeer()->handleFocusLoss();
+
+                auto* dialog = openTyping (gate);
+                ASSERT_NE (dialog, nullptr);
+                auto* field = dialog->findTextEditor ("value");
+                ASSERT_TRUE (pumpUntil ([&] { return juce::Component::getCurrentlyFocusedComponent() == field; }, 3000));
+                type ("40");
+
+                editor->getPeer()->handleFocusGain();
+                EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), field) << "a button under the dialog holds the keys";
+                pressReturn();
+                ASSERT_TRUE (waitForNoDialog()) << "Return did not reach the dialog";
+                EXPECT_TRUE (near (param (ids::arpGate), 0.4f)) << param (ids::arpGate);
+                ASSERT_TRUE (settled());
+            }
+        }
+
         TEST_F (ValueAndHelp, EveryControlsTooltipIsItsHelpText)
         {
             setParameter (ids::arpArrangerEnabled, 1.0f);
@@ -311,7 +388,28 @@ namespace zintolo::testing
                 });
             };
 
+            auto& markers = arrangerTab().getMarkerEditor();
+            const auto line = [&markers] (int row, auto member)
+            {
+                return Find ([&markers, row, member]() -> juce::Component*
+                {
+                    if (row >= markers.getNumRows())
+                        return nullptr;
+                    return &(markers.getRow (row).getLine (0).*member);
+                });
+            };
+            const auto tab = [this] (int index) { return Find ([this, index]() -> juce::Component* { return view().getTabs().getTabbedButtonBar().getTabButton (index); }); };
+
             const Tip table[] {
+                { "Preset menu", 0, arp (view().getPresetCombo()), "action.preset_menu" },
+                { "Previous preset", 0, arp (view().getPreviousButton()), "action.preset_previous" },
+                { "Next preset", 0, arp (view().getNextButton()), "action.preset_next" },
+                { "Save preset", 0, arp (view().getSaveButton()), "action.preset_save" },
+                { "Undo", 0, arp (view().getUndoButton()), "action.undo" },
+                { "Redo", 0, arp (view().getRedoButton()), "action.redo" },
+                { "Arp tab", 0, tab (0), "action.tab_arp" },
+                { "Arranger tab", 0, tab (1), "action.tab_arranger" },
+                { "Settings tab", 0, tab (2), "action.tab_settings" },
                 { "Root", 0, arp (view().getRootCombo()), "root" },
                 { "Scale", 0, arp (view().getScaleCombo()), "scale.minor" },
                 { "Play", 0, arp (view().getPlayButton()), "action.play" },
@@ -353,6 +451,17 @@ namespace zintolo::testing
                 { "Arrangement length", 1, arp (roll.getLengthStepper()), "arplength" },
                 { "Follow pitch", 1, arp (roll.getFollowPitchButton()), "action.follow_pitch" },
                 { "Drag MIDI", 1, arp (roll.getDragButton()), "action.drag_midi_hint" },
+                { "Page", 1, arp (roll.getPageBox()), "action.roll_page" },
+                { "Marker 1's number", 1, line (0, &ActionEntryRow::numberBadge), "action.marker_locked" },
+                { "Marker 1's scene", 1, line (0, &ActionEntryRow::sceneBox), "action.marker_scene" },
+                { "Marker 1's degree", 1, line (0, &ActionEntryRow::degreeBox), "action.marker_degree" },
+                { "Marker 1's +", 1, line (0, &ActionEntryRow::plusButton), "action.marker_entry_add" },
+                { "Marker 1's remove", 1, line (0, &ActionEntryRow::removeButton), "action.marker_locked" },
+                { "Marker 2's number", 1, line (1, &ActionEntryRow::numberBadge), "action.marker_move" },
+                { "Marker 2's position", 1, line (1, &ActionEntryRow::positionStepper), "action.marker_position" },
+                { "Marker 2's continue", 1, line (1, &ActionEntryRow::continueButton), "action.marker_scene_continue" },
+                { "Marker 2's remove", 1, line (1, &ActionEntryRow::removeButton), "action.marker_remove" },
+                { "Add marker", 1, arp (markers.getAddButton()), "action.marker_add" },
                 { "Theme", 2, settings (ids::theme), "theme" },
                 { "Tempo", 2, settings ("tempo"), "tempo" },
                 { "MIDI Channel", 2, settings (ids::midiChannel), "midichannel" },
@@ -369,6 +478,11 @@ namespace zintolo::testing
                 { "Space", 2, settings (ids::synthSpace), "synthspace" },
             };
 
+            // A second marker, for the rows of a marker that moves and can be removed.
+            showTab (1);
+            click (markers.getAddButton());
+            ASSERT_TRUE (pumpUntil ([&] { return markers.getNumRows() >= 2; }, 3000));
+
             auto& tips = view().getControlHelp().getTooltipWindow();
             for (const auto& row : table)
             {
@@ -378,6 +492,16 @@ namespace zintolo::testing
                 ASSERT_NE (control, nullptr);
                 ASSERT_FALSE (helpText (row.key).isEmpty()) << row.key << " has no help text";
                 EXPECT_EQ (tips.getTipFor (*control), helpText (row.key));
+
+                // And the pointer resting on the control shows it, as it would a user's (a
+                // control the current layout hides, such as a collapsed grid row, cannot be hovered).
+                if (reaches (*control, centreOf (*control)))
+                {
+                    moveAway();
+                    pumpUntil ([&] { return ! tips.isVisible(); }, 3000);
+                    hover (*control);
+                    EXPECT_TRUE (pumpUntil ([&] { return tips.isVisible(); }, 3000)) << "no tooltip shows while hovered";
+                }
 
                 // The tip follows the picked item, and the info message a change posts has the same tail.
                 if (row.tab == 0 && control == &view().getScaleCombo())

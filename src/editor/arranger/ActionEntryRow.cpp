@@ -1,6 +1,7 @@
 #include "editor/arranger/ActionEntryRow.h"
 
 #include "core/ZintoloAudioProcessor.h"
+#include "editor/ControlHelpKeys.h"
 #include "editor/Theme.h"
 #include "editor/arranger/RollPalette.h"
 #include "editor/arranger/ArrangerTexts.h"
@@ -42,9 +43,27 @@ namespace zintolo
                  &minusButton, &removeButton })
             addChildComponent (c);
 
+        setUpHelpKeys();
         installHandlers();
         synchronise();
         refreshTheme();
+    }
+
+    void ActionEntryRow::setUpHelpKeys()
+    {
+        // Marker 1 stays at bar 1.1 and cannot be removed: its badge, position and disabled
+        // remove button say so instead of offering a move.
+        const auto* fixedOrMoved = slot == 0 ? "action.marker_locked" : "action.marker_move";
+        const std::pair<juce::Component*, const char*> keys[] {
+            { &numberBadge, fixedOrMoved }, { &startLabel, fixedOrMoved }, { &positionStepper, "action.marker_position" },
+            { &sceneLabel, "action.marker_scene" }, { &kindBox, "action.marker_action_kind" }, { &sceneBox, "action.marker_scene" },
+            { &continueButton, "action.marker_scene_continue" }, { &degreeLabel, "action.marker_degree" },
+            { &degreeBox, "action.marker_degree" }, { &paramBox, "action.marker_param" }, { &valueBox, "action.marker_param_value" },
+            { &unitBox, "action.marker_unit" }, { &amountStepper, "action.marker_amount" }, { &plusButton, "action.marker_entry_add" },
+            { &minusButton, "action.marker_entry_remove" }, { &removeButton, slot == 0 ? "action.marker_locked" : "action.marker_remove" },
+        };
+        for (const auto& [control, key] : keys)
+            setHelpKey (*control, key);
     }
 
     const MarkerAction& ActionEntryRow::action() const

@@ -32,6 +32,7 @@ namespace zintolo
         const MarkerAction& action() const;
         bool isPastEnd() const;
         markeredits::Target target() const;
+        void setUpHelpKeys();
         void installHandlers();
         void synchronise();
         void applyVisibility();

@@ -157,7 +157,7 @@ namespace zintolo
         const std::pair<juce::Component*, const char*> keys[] {
             { &spiceKnob, ids::arpSpice }, { &randomizeButton, "action.randomize_markers" },
             { &mutateButton, "action.mutate_arrange" }, { &scopeBox, "action.randomize_mode" },
-            { &lengthStepper, ids::arpLength },
+            { &lengthStepper, ids::arpLength }, { &pageBox, "action.roll_page" },
         };
         for (const auto& [control, key] : keys)
             setHelpKey (*control, key);

@@ -2,6 +2,7 @@
 
 #include "state/ParameterAccess.h"
 #include "core/ZintoloAudioProcessor.h"
+#include "editor/ControlHelpKeys.h"
 #include "editor/Theme.h"
 #include "editor/ZintoloAudioProcessorEditor.h"
 #include "editor/arranger/MarkerActionEdits.h"
@@ -21,6 +22,7 @@ namespace zintolo
         addAndMakeVisible (viewport);
         content.addAndMakeVisible (addButton);
         addButton.onClick = [this] { addMarker(); };
+        setHelpKey (addButton, "action.marker_add");
 
         bars = arrangementBars (p.getValueTreeState());
         scaleIndex = readInt (p.getValueTreeState(), ids::scale);

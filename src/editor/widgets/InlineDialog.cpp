@@ -43,9 +43,13 @@ namespace zintolo
         setInterceptsMouseClicks (true, true);
         setTitle (title);
         setDescription (message);
+        juce::Desktop::getInstance().addFocusChangeListener (this);
     }
 
-    InlineDialog::~InlineDialog() = default;
+    InlineDialog::~InlineDialog()
+    {
+        juce::Desktop::getInstance().removeFocusChangeListener (this);
+    }
 
     void InlineDialog::sendResult (int result)
     {
@@ -224,6 +228,35 @@ namespace zintolo
             fields.front()->editor.grabKeyboardFocus();
         else
             grabKeyboardFocus();
+    }
+
+    InlineDialog* InlineDialog::topDialogOf (const juce::Component& parent)
+    {
+        for (int i = parent.getNumChildComponents(); --i >= 0;)
+            if (auto* dialog = dynamic_cast<InlineDialog*> (parent.getChildComponent (i)))
+                return dialog->isShowing() ? dialog : nullptr;
+        return nullptr;
+    }
+
+    bool InlineDialog::isTopDialog() const
+    {
+        auto* parent = getParentComponent();
+        return parent != nullptr && topDialogOf (*parent) == this;
+    }
+
+    void InlineDialog::globalFocusChanged (juce::Component* focused)
+    {
+        // The window's own focus event can arrive after the dialog took the keys (the menu that
+        // opened it hands the window back late) and give them to whatever held them before: the
+        // window, or a control under the dialog, where Return would press a button the user
+        // cannot see. The keys come back here; a component outside the window keeps them.
+        auto* parent = getParentComponent();
+        if (focused == nullptr || focused == this || isParentOf (focused) || parent == nullptr
+            || ! isShowing() || ! isTopDialog())
+            return;
+
+        if (focused->isParentOf (this) || parent->isParentOf (focused))
+            takeKeyboardFocus();
     }
 
     bool InlineDialog::keyPressed (const juce::KeyPress& key)

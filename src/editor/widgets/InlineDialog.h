@@ -12,7 +12,8 @@ namespace zintolo
     // wrapped message, named text fields and a row of buttons with result codes. It covers its
     // whole parent; a press outside the panel, Escape or a button answers through onResult.
     // The dialog never closes itself: whoever handles the result removes and deletes it.
-    class InlineDialog : public juce::Component
+    class InlineDialog : public juce::Component,
+                         private juce::FocusChangeListener
     {
     public:
         InlineDialog (const juce::String& title, const juce::String& message);
@@ -34,6 +35,13 @@ namespace zintolo
 
         // Answers with a result code, as a button, Return or Escape would.
         void sendResult (int result);
+
+        // The dialog on top of the others open in parent, if one is showing.
+        static InlineDialog* topDialogOf (const juce::Component& parent);
+
+        // Hands the keys to the first field (or to the dialog), unless a field or button of
+        // the dialog holds them already.
+        void takeKeyboardFocus();
 
         // The panel the dialog draws, in its own coordinates (valid after layout).
         juce::Rectangle<int> getPanelBounds() const noexcept { return panel; }
@@ -74,7 +82,8 @@ namespace zintolo
         int errorHeight() const;
         juce::StringArray fieldTexts() const;
         void relayoutIfShown();
-        void takeKeyboardFocus();
+        bool isTopDialog() const;
+        void globalFocusChanged (juce::Component* focused) override;
         std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
         juce::String title, message, error;
