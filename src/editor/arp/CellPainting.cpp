@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
+#include <unordered_map>
 
 namespace zintolo::cellpaint
 {
@@ -54,20 +56,146 @@ namespace zintolo::cellpaint
             return k.path;
         }
 
+        // One corner of a box, fill and outline together, as drawn on a transparent image at
+        // the screen's resolution. The cells of a row share their size and colours, so a few
+        // of these pictures stand for the corners of the whole grid; drawing one is a blend of
+        // a small square of pixels instead of a path fill under a clip. Everything the picture
+        // depends on is its key, so a theme, scale or colour change finds (or makes) another
+        // picture and never shows a stale one.
+        struct CornerKey
+        {
+            juce::Rectangle<float> area;   // the box, relative to the corner's top left
+            juce::Point<int> size;         // the corner's square, in the tab's units
+            float scale = 0.0f;
+            juce::uint32 fill = 0, line = 0;
+
+            bool operator== (const CornerKey& o) const noexcept
+            {
+                return area == o.area && size == o.size && scale == o.scale && fill == o.fill && line == o.line;
+            }
+        };
+
+        struct CornerHash
+        {
+            size_t operator() (const CornerKey& k) const noexcept
+            {
+                const auto mix = [] (size_t h, size_t v) { return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)); };
+                auto h = std::hash<float>() (k.area.getY());
+                for (const auto v : { k.area.getX(), k.area.getWidth(), k.area.getHeight(), k.scale })
+                    h = mix (h, std::hash<float>() (v));
+                for (const auto v : { k.size.x, k.size.y })
+                    h = mix (h, (size_t) v);
+                return mix (mix (h, k.fill), k.line);
+            }
+        };
+
+        juce::Image drawCorner (const CornerKey& key)
+        {
+            juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) key.size.x * key.scale),
+                               juce::roundToInt ((float) key.size.y * key.scale), true);
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (key.scale));
+            const auto fill = juce::Colour (key.fill), line = juce::Colour (key.line);
+            if (! fill.isTransparent())
+            {
+                g.setColour (fill);
+                g.fillPath (shapeOf (key.area, key.scale, false));
+            }
+            if (! line.isTransparent())
+            {
+                g.setColour (line);
+                g.fillPath (shapeOf (key.area, key.scale, true));
+            }
+            return image;
+        }
+
+        const juce::Image& cornerPicture (const CornerKey& key)
+        {
+            // Message thread only, as all painting. A grid in every theme and at a few scales
+            // needs far fewer than the limit; past it (a long run of resizes) all go at once.
+            static std::unordered_map<CornerKey, juce::Image, CornerHash> kept;
+            constexpr size_t limit = 512;
+
+            if (const auto found = kept.find (key); found != kept.end())
+                return found->second;
+            if (kept.size() >= limit)
+                kept.clear();
+            return kept.emplace (key, drawCorner (key)).first->second;
+        }
+
+        // An opaque colour's rectangle as a kept image of the screen's format: JUCE fills a
+        // rectangle of an RGB image pixel by pixel, but copies rows of an image of the same
+        // format whole. The key is everything the picture depends on, as for the corners.
+        struct TileKey
+        {
+            int width = 0, height = 0;   // device pixels
+            juce::uint32 colour = 0;
+
+            bool operator== (const TileKey& o) const noexcept
+            {
+                return width == o.width && height == o.height && colour == o.colour;
+            }
+        };
+
+        struct TileHash
+        {
+            size_t operator() (const TileKey& k) const noexcept
+            {
+                return std::hash<juce::uint64>() (((juce::uint64) k.colour << 32) ^ ((juce::uint64) k.width << 16) ^ (juce::uint64) k.height);
+            }
+        };
+
+        const juce::Image& tile (const TileKey& key)
+        {
+            static std::unordered_map<TileKey, juce::Image, TileHash> kept;   // message thread only
+            constexpr size_t limit = 256;
+
+            if (const auto found = kept.find (key); found != kept.end())
+                return found->second;
+            if (kept.size() >= limit)
+                kept.clear();
+            juce::Image image (juce::Image::RGB, key.width, key.height, false);
+            image.clear (image.getBounds(), juce::Colour (key.colour));
+            return kept.emplace (key, image).first->second;
+        }
+
+        // A rectangle of one colour; an opaque one on whole device pixels comes from a tile.
+        void fillArea (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour colour, float scale)
+        {
+            const auto device = r * scale;
+            if (! colour.isOpaque() || ! isWhole (device.getX()) || ! isWhole (device.getY())
+                || ! isWhole (device.getWidth()) || ! isWhole (device.getHeight()) || r.isEmpty())
+            {
+                g.setColour (colour);
+                g.fillRect (r);
+                return;
+            }
+
+            g.setOpacity (1.0f);
+            g.drawImageTransformed (tile ({ juce::roundToInt (device.getWidth()), juce::roundToInt (device.getHeight()), colour.getARGB() }),
+                                    juce::AffineTransform::scale (1.0f / scale).translated (r.getPosition()));
+        }
+
         // A cell box, filled (unless `fill` is transparent) and outlined. A path fill costs an
         // edge table over every row it spans, so when the box's straight edges fall on whole
-        // device pixels only the rows holding the corners are filled through the paths, and
-        // the straight rows between through rectangles, which cover the same pixels.
+        // device pixels the four squares holding its rounded corners come from (kept) pictures
+        // of them, and everything between, straight edges and all, from rectangles, which
+        // cover the same pixels.
         void paintBox (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour fill, juce::Colour line)
         {
             const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
             const auto hasFill = ! fill.isTransparent();
             const auto outer = area.expanded (0.5f);   // the outline's outer edge
             const auto hasLine = ! line.isTransparent();
-            const auto top = (int) std::ceil (area.getY() + corner);   // below the corners' arcs
+            const auto top = (int) std::ceil (area.getY() + corner);   // below and beside the corners' arcs
             const auto bottom = (int) std::floor (area.getBottom() - corner);
+            const auto left = (int) std::ceil (area.getX() + corner);
+            const auto right = (int) std::floor (area.getRight() - corner);
 
-            const auto paintShapes = [&]
+            const auto aligned = isWhole (scale) && isWhole (outer.getX() * scale) && isWhole (outer.getRight() * scale)
+                                 && isWhole (outer.getY() * scale) && isWhole (outer.getBottom() * scale)
+                                 && (! hasFill || (isWhole (area.getX() * scale) && isWhole (area.getRight() * scale)));
+            if (! aligned || bottom <= top || right <= left)
             {
                 if (hasFill)
                 {
@@ -79,36 +207,39 @@ namespace zintolo::cellpaint
                     g.setColour (line);
                     g.fillPath (shapeOf (area, scale, true));
                 }
-            };
-
-            const auto aligned = isWhole (scale) && isWhole (outer.getX() * scale) && isWhole (outer.getRight() * scale)
-                                 && (! hasFill || (isWhole (area.getX() * scale) && isWhole (area.getRight() * scale)));
-            if (! aligned || bottom <= top)
-            {
-                paintShapes();
                 return;
             }
 
+            // The pictures go on at whole device pixels (a corner's square starts on a whole
+            // unit at a whole scale), so they are copied, never resampled.
             const auto span = outer.getSmallestIntegerContainer();
-            for (const auto rows : { span.withBottom (top), span.withTop (bottom) })
+            g.setOpacity (1.0f);
+            for (const auto square : { span.withRight (left).withBottom (top), span.withLeft (right).withBottom (top),
+                                       span.withRight (left).withTop (bottom), span.withLeft (right).withTop (bottom) })
             {
-                juce::Graphics::ScopedSaveState state (g);
-                g.reduceClipRegion (rows);
-                paintShapes();
+                const CornerKey key { area - square.getPosition().toFloat(), { square.getWidth(), square.getHeight() }, scale,
+                                      hasFill ? fill.getARGB() : 0u, hasLine ? line.getARGB() : 0u };
+                g.drawImageTransformed (cornerPicture (key), juce::AffineTransform::scale (1.0f / scale)
+                                                                 .translated (square.getPosition().toFloat()));
             }
 
-            const auto middleY = (float) top;
-            const auto middleHeight = (float) (bottom - top);
+            // Between the corners: the full-width middle rows, and above and below them the
+            // straight top and bottom edges between the corner squares.
+            const auto middle = juce::Rectangle<float> ((float) span.getX(), (float) top, (float) span.getWidth(), (float) (bottom - top));
+            const auto between = juce::Range<float> ((float) left, (float) right);
             if (hasFill)
             {
-                g.setColour (fill);
-                g.fillRect (juce::Rectangle<float> (area.getX(), middleY, area.getWidth(), middleHeight));
+                fillArea (g, middle.withLeft (area.getX()).withRight (area.getRight()), fill, scale);
+                fillArea (g, juce::Rectangle<float>::leftTopRightBottom (between.getStart(), area.getY(), between.getEnd(), (float) top), fill, scale);
+                fillArea (g, juce::Rectangle<float>::leftTopRightBottom (between.getStart(), (float) bottom, between.getEnd(), area.getBottom()), fill, scale);
             }
             if (hasLine)
             {
                 g.setColour (line);
-                g.fillRect (juce::Rectangle<float> (outer.getX(), middleY, 1.0f, middleHeight));
-                g.fillRect (juce::Rectangle<float> (outer.getRight() - 1.0f, middleY, 1.0f, middleHeight));
+                g.fillRect (middle.withWidth (1.0f));
+                g.fillRect (middle.withLeft (outer.getRight() - 1.0f));
+                g.fillRect (juce::Rectangle<float>::leftTopRightBottom (between.getStart(), outer.getY(), between.getEnd(), outer.getY() + 1.0f));
+                g.fillRect (juce::Rectangle<float>::leftTopRightBottom (between.getStart(), outer.getBottom() - 1.0f, between.getEnd(), outer.getBottom()));
             }
         }
     }
