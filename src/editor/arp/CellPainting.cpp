@@ -79,10 +79,12 @@ namespace zintolo::cellpaint
         {
             size_t operator() (const CornerKey& k) const noexcept
             {
+                // Cheap rather than thorough (the lookup runs for every corner drawn): the
+                // values are mostly whole or half units, which an eighth tells apart.
                 const auto mix = [] (size_t h, size_t v) { return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)); };
-                auto h = std::hash<float>() (k.area.getY());
-                for (const auto v : { k.area.getX(), k.area.getWidth(), k.area.getHeight(), k.scale })
-                    h = mix (h, std::hash<float>() (v));
+                size_t h = 0;
+                for (const auto v : { k.area.getX(), k.area.getY(), k.area.getWidth(), k.area.getHeight(), k.scale })
+                    h = mix (h, (size_t) (juce::int64) (v * 8.0f));
                 for (const auto v : { k.size.x, k.size.y })
                     h = mix (h, (size_t) v);
                 return mix (mix (h, k.fill), k.line);
