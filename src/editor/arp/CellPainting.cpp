@@ -111,18 +111,24 @@ namespace zintolo::cellpaint
             return image;
         }
 
-        const juce::Image& cornerPicture (const CornerKey& key)
+        // The picture kept for a key, made on first use. Message thread only, as all painting.
+        // A grid in every theme and at a few scales needs far fewer than the limit; past it
+        // (a long run of resizes) all go at once.
+        template <typename Key, typename Hash, typename Make>
+        const juce::Image& keptPicture (std::unordered_map<Key, juce::Image, Hash>& kept, const Key& key, Make&& make)
         {
-            // Message thread only, as all painting. A grid in every theme and at a few scales
-            // needs far fewer than the limit; past it (a long run of resizes) all go at once.
-            static std::unordered_map<CornerKey, juce::Image, CornerHash> kept;
             constexpr size_t limit = 512;
-
             if (const auto found = kept.find (key); found != kept.end())
                 return found->second;
             if (kept.size() >= limit)
                 kept.clear();
-            return kept.emplace (key, drawCorner (key)).first->second;
+            return kept.emplace (key, make (key)).first->second;
+        }
+
+        const juce::Image& cornerPicture (const CornerKey& key)
+        {
+            static std::unordered_map<CornerKey, juce::Image, CornerHash> kept;
+            return keptPicture (kept, key, drawCorner);
         }
 
         // An opaque colour's rectangle as a kept image of the screen's format: JUCE fills a
@@ -149,16 +155,13 @@ namespace zintolo::cellpaint
 
         const juce::Image& tile (const TileKey& key)
         {
-            static std::unordered_map<TileKey, juce::Image, TileHash> kept;   // message thread only
-            constexpr size_t limit = 256;
-
-            if (const auto found = kept.find (key); found != kept.end())
-                return found->second;
-            if (kept.size() >= limit)
-                kept.clear();
-            juce::Image image (juce::Image::RGB, key.width, key.height, false);
-            image.clear (image.getBounds(), juce::Colour (key.colour));
-            return kept.emplace (key, image).first->second;
+            static std::unordered_map<TileKey, juce::Image, TileHash> kept;
+            return keptPicture (kept, key, [] (const TileKey& k)
+            {
+                juce::Image image (juce::Image::RGB, k.width, k.height, false);
+                image.clear (image.getBounds(), juce::Colour (k.colour));
+                return image;
+            });
         }
 
         // A rectangle of one colour; an opaque one on whole device pixels comes from a tile.
@@ -178,6 +181,68 @@ namespace zintolo::cellpaint
                                     juce::AffineTransform::scale (1.0f / scale).translated (r.getPosition()));
         }
 
+        // A box's fill and outline as path fills, right at any scale.
+        void paintShapes (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour fill, juce::Colour line, float scale)
+        {
+            if (! fill.isTransparent())
+            {
+                g.setColour (fill);
+                g.fillPath (shapeOf (area, scale, false));
+            }
+            if (! line.isTransparent())
+            {
+                g.setColour (line);
+                g.fillPath (shapeOf (area, scale, true));
+            }
+        }
+
+        // Where a box's rounded corners end: the whole units inside its straight edges.
+        struct Inner
+        {
+            int left, top, right, bottom;
+        };
+
+        // The four squares holding the rounded corners, from kept pictures of them. They go on
+        // at whole device pixels (a square starts on a whole unit at a whole scale), so they
+        // are copied, never resampled.
+        void paintCorners (juce::Graphics& g, juce::Rectangle<float> area, juce::Rectangle<int> span, Inner in,
+                           juce::Colour fill, juce::Colour line, float scale)
+        {
+            g.setOpacity (1.0f);
+            for (const auto square : { span.withRight (in.left).withBottom (in.top), span.withLeft (in.right).withBottom (in.top),
+                                       span.withRight (in.left).withTop (in.bottom), span.withLeft (in.right).withTop (in.bottom) })
+            {
+                const CornerKey key { area - square.getPosition().toFloat(), { square.getWidth(), square.getHeight() }, scale,
+                                      fill.getARGB(), line.getARGB() };
+                g.drawImageTransformed (cornerPicture (key), juce::AffineTransform::scale (1.0f / scale)
+                                                                 .translated (square.getPosition().toFloat()));
+            }
+        }
+
+        // Between the corners: the full-width middle rows, and above and below them the
+        // straight top and bottom edges between the corner squares.
+        void paintStraightParts (juce::Graphics& g, juce::Rectangle<float> area, juce::Rectangle<int> span, Inner in,
+                                 juce::Colour fill, juce::Colour line, float scale)
+        {
+            const auto outer = area.expanded (0.5f);
+            const auto middle = juce::Rectangle<float> ((float) span.getX(), (float) in.top, (float) span.getWidth(), (float) (in.bottom - in.top));
+            const auto left = (float) in.left, right = (float) in.right;
+            if (! fill.isTransparent())
+            {
+                fillArea (g, middle.withLeft (area.getX()).withRight (area.getRight()), fill, scale);
+                fillArea (g, juce::Rectangle<float>::leftTopRightBottom (left, area.getY(), right, (float) in.top), fill, scale);
+                fillArea (g, juce::Rectangle<float>::leftTopRightBottom (left, (float) in.bottom, right, area.getBottom()), fill, scale);
+            }
+            if (! line.isTransparent())
+            {
+                g.setColour (line);
+                g.fillRect (middle.withWidth (1.0f));
+                g.fillRect (middle.withLeft (outer.getRight() - 1.0f));
+                g.fillRect (juce::Rectangle<float>::leftTopRightBottom (left, outer.getY(), right, outer.getY() + 1.0f));
+                g.fillRect (juce::Rectangle<float>::leftTopRightBottom (left, outer.getBottom() - 1.0f, right, outer.getBottom()));
+            }
+        }
+
         // A cell box, filled (unless `fill` is transparent) and outlined. A path fill costs an
         // edge table over every row it spans, so when the box's straight edges fall on whole
         // device pixels the four squares holding its rounded corners come from (kept) pictures
@@ -186,63 +251,22 @@ namespace zintolo::cellpaint
         void paintBox (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour fill, juce::Colour line)
         {
             const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-            const auto hasFill = ! fill.isTransparent();
             const auto outer = area.expanded (0.5f);   // the outline's outer edge
-            const auto hasLine = ! line.isTransparent();
-            const auto top = (int) std::ceil (area.getY() + corner);   // below and beside the corners' arcs
-            const auto bottom = (int) std::floor (area.getBottom() - corner);
-            const auto left = (int) std::ceil (area.getX() + corner);
-            const auto right = (int) std::floor (area.getRight() - corner);
+            const Inner in { (int) std::ceil (area.getX() + corner), (int) std::ceil (area.getY() + corner),
+                             (int) std::floor (area.getRight() - corner), (int) std::floor (area.getBottom() - corner) };
 
             const auto aligned = isWhole (scale) && isWhole (outer.getX() * scale) && isWhole (outer.getRight() * scale)
                                  && isWhole (outer.getY() * scale) && isWhole (outer.getBottom() * scale)
-                                 && (! hasFill || (isWhole (area.getX() * scale) && isWhole (area.getRight() * scale)));
-            if (! aligned || bottom <= top || right <= left)
+                                 && (fill.isTransparent() || (isWhole (area.getX() * scale) && isWhole (area.getRight() * scale)));
+            if (! aligned || in.bottom <= in.top || in.right <= in.left)
             {
-                if (hasFill)
-                {
-                    g.setColour (fill);
-                    g.fillPath (shapeOf (area, scale, false));
-                }
-                if (hasLine)
-                {
-                    g.setColour (line);
-                    g.fillPath (shapeOf (area, scale, true));
-                }
+                paintShapes (g, area, fill, line, scale);
                 return;
             }
 
-            // The pictures go on at whole device pixels (a corner's square starts on a whole
-            // unit at a whole scale), so they are copied, never resampled.
             const auto span = outer.getSmallestIntegerContainer();
-            g.setOpacity (1.0f);
-            for (const auto square : { span.withRight (left).withBottom (top), span.withLeft (right).withBottom (top),
-                                       span.withRight (left).withTop (bottom), span.withLeft (right).withTop (bottom) })
-            {
-                const CornerKey key { area - square.getPosition().toFloat(), { square.getWidth(), square.getHeight() }, scale,
-                                      hasFill ? fill.getARGB() : 0u, hasLine ? line.getARGB() : 0u };
-                g.drawImageTransformed (cornerPicture (key), juce::AffineTransform::scale (1.0f / scale)
-                                                                 .translated (square.getPosition().toFloat()));
-            }
-
-            // Between the corners: the full-width middle rows, and above and below them the
-            // straight top and bottom edges between the corner squares.
-            const auto middle = juce::Rectangle<float> ((float) span.getX(), (float) top, (float) span.getWidth(), (float) (bottom - top));
-            const auto between = juce::Range<float> ((float) left, (float) right);
-            if (hasFill)
-            {
-                fillArea (g, middle.withLeft (area.getX()).withRight (area.getRight()), fill, scale);
-                fillArea (g, juce::Rectangle<float>::leftTopRightBottom (between.getStart(), area.getY(), between.getEnd(), (float) top), fill, scale);
-                fillArea (g, juce::Rectangle<float>::leftTopRightBottom (between.getStart(), (float) bottom, between.getEnd(), area.getBottom()), fill, scale);
-            }
-            if (hasLine)
-            {
-                g.setColour (line);
-                g.fillRect (middle.withWidth (1.0f));
-                g.fillRect (middle.withLeft (outer.getRight() - 1.0f));
-                g.fillRect (juce::Rectangle<float>::leftTopRightBottom (between.getStart(), outer.getY(), between.getEnd(), outer.getY() + 1.0f));
-                g.fillRect (juce::Rectangle<float>::leftTopRightBottom (between.getStart(), outer.getBottom() - 1.0f, between.getEnd(), outer.getBottom()));
-            }
+            paintCorners (g, area, span, in, fill, line, scale);
+            paintStraightParts (g, area, span, in, fill, line, scale);
         }
     }
 
