@@ -138,9 +138,10 @@ TEST (ArpCells, ItemPickComboReportsEveryPickAndKeepsPickOnlyItems)
     EXPECT_EQ (picked, (std::vector<int> { 15, 4, 6 })) << "picking the selected item still reports it";
 }
 
-// The cell box takes a shortcut at whole-number scales (rectangles for the straight rows); it
-// must leave the pixels a rounded-rectangle fill and stroke leave, on an opaque background as
-// in the window, whatever the cell's size, position, scale and colour alpha.
+// The cell box takes shortcuts at whole-number scales (kept corner pictures, rectangles and
+// kept tiles for the straight parts); it must leave the pixels a rounded-rectangle fill and
+// stroke leave, on an opaque background as in the window, whatever the cell's size, position,
+// scale and colour alpha, drawn as one box or as a fill and then an outline (the lane cells).
 TEST (ArpCells, CellBoxDrawsAsRoundedRectangleFillAndStroke)
 {
     struct Case { juce::Rectangle<int> bounds; float scale; float fillAlpha; bool active; };
@@ -151,6 +152,8 @@ TEST (ArpCells, CellBoxDrawsAsRoundedRectangleFillAndStroke)
         { { 2, 1, 39, 36 }, 3.0f, 0.6f, true },
         { { 0, 0, 40, 30 }, 1.5f, 1.0f, true },
         { { 1, 1, 20, 9 }, 2.0f, 1.0f, true },     // too short for straight rows
+        { { 1, 1, 9, 20 }, 2.0f, 1.0f, true },     // too narrow for a straight top edge
+        { { 4, 2, 41, 44 }, 4.0f, 1.0f, false },
     };
     const auto background = juce::Colour (0xff323e44);
     const auto fill = juce::Colour (0xff00d4ff);
@@ -176,21 +179,84 @@ TEST (ArpCells, CellBoxDrawsAsRoundedRectangleFillAndStroke)
             g.setColour (juce::Colours::black.withAlpha (c.active ? 0.4f : 0.2f));
             g.drawRoundedRectangle (area, 3.0f, 1.0f);
         });
-        const auto actual = draw ([&] (juce::Graphics& g, juce::Rectangle<float> area)
+        const auto asBox = draw ([&] (juce::Graphics& g, juce::Rectangle<float> area)
         {
             cellpaint::box (g, area, colour, c.active);
         });
+        const auto asFillAndOutline = draw ([&] (juce::Graphics& g, juce::Rectangle<float> area)
+        {
+            cellpaint::fill (g, area, colour);
+            cellpaint::outline (g, area, c.active);
+        });
 
-        int worst = 0;
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x)
+        for (const auto* actual : { &asBox, &asFillAndOutline })
+        {
+            int worst = 0;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                {
+                    const auto a = expected.getPixelAt (x, y);
+                    const auto b = actual->getPixelAt (x, y);
+                    worst = std::max ({ worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                        std::abs (a.getBlue() - b.getBlue()) });
+                }
+            // A level or two where the stroke's straight edge was not quite whole coverage.
+            EXPECT_LE (worst, 2) << c.bounds.toString() << " at scale " << c.scale
+                                 << (actual == &asBox ? " as a box" : " as a fill and an outline");
+        }
+    }
+}
+
+// The corner pictures and fill tiles are kept between paints. A box of the same size drawn in
+// another colour, at another scale or over another background must show that colour, never
+// the pictures kept for the last one: the same place of each drawing is checked against a
+// plain rounded-rectangle drawing, in a sequence that comes back to earlier colours.
+TEST (ArpCells, KeptCellPicturesFollowColourScaleAndBackground)
+{
+    struct Step { juce::Colour fill; float scale; juce::Colour background; };
+    const auto dark = juce::Colour (0xff202036), light = juce::Colour (0xffffffff);
+    const Step steps[] = {
+        { darkTheme.fieldFill, 2.0f, dark },
+        { lightTheme.fieldFill, 2.0f, light },   // a theme switch: same size, new colours
+        { darkTheme.stepGreen, 2.0f, dark },
+        { darkTheme.fieldFill, 4.0f, dark },     // a larger window
+        { darkTheme.fieldFill.withAlpha (0.2f), 2.0f, light },
+        { darkTheme.fieldFill, 2.0f, light },    // back to a colour kept before, on a new background
+    };
+    const juce::Rectangle<int> bounds (0, 0, 48, 48);
+
+    for (const auto& s : steps)
+    {
+        const auto size = juce::roundToInt (50.0f * s.scale);
+        auto draw = [&] (bool throughCells)
+        {
+            juce::Image image (juce::Image::RGB, size, size, true);
+            juce::Graphics g (image);
+            g.fillAll (s.background);
+            g.addTransform (juce::AffineTransform::scale (s.scale));
+            const auto area = cellpaint::cellArea (bounds);
+            if (throughCells)
             {
-                const auto a = expected.getPixelAt (x, y);
-                const auto b = actual.getPixelAt (x, y);
-                worst = std::max ({ worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                                    std::abs (a.getBlue() - b.getBlue()) });
+                cellpaint::box (g, area, s.fill, true);
+                return image;
             }
-        // A level or two where the stroke's straight edge was not quite whole coverage.
-        EXPECT_LE (worst, 2) << c.bounds.toString() << " at scale " << c.scale;
+            g.setColour (s.fill);
+            g.fillRoundedRectangle (area, 3.0f);
+            g.setColour (juce::Colours::black.withAlpha (0.4f));
+            g.drawRoundedRectangle (area, 3.0f, 1.0f);
+            return image;
+        };
+        const auto expected = draw (false), actual = draw (true);
+
+        // In a corner's square inside the arc, on the straight top edge, and in the middle.
+        for (const auto logical : { juce::Point<float> (3.5f, 3.5f), juce::Point<float> (24.0f, 2.0f),
+                                    juce::Point<float> (24.0f, 24.0f), juce::Point<float> (46.5f, 46.5f) })
+        {
+            const auto at = (logical * s.scale).toInt();
+            const auto a = expected.getPixelAt (at.x, at.y), b = actual.getPixelAt (at.x, at.y);
+            EXPECT_LE (std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                   std::abs (a.getBlue() - b.getBlue()) }), 2)
+                << s.fill.toDisplayString (true) << " at scale " << s.scale << " at " << logical.toString();
+        }
     }
 }

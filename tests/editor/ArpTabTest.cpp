@@ -2,10 +2,12 @@
 
 #include "state/ParameterAccess.h"
 #include "core/ProcessorHarness.h"
+#include "editor/Theme.h"
 #include "editor/ZintoloAudioProcessorEditor.h"
 #include "editor/arp/ArpControlValues.h"
 #include "editor/arp/ArpGridEdits.h"
 #include "editor/arp/ArpTab.h"
+#include "editor/arp/CellPainting.h"
 #include "editor/widgets/InlineDialog.h"
 
 #include <cstdlib>
@@ -569,4 +571,49 @@ TEST_F (ArpTabTest, TheKeptPictureFollowsThePlayheadCellEditsAndSceneSwitches)
     pump (20);
     const auto opening = 786.0f / 828.0f;
     EXPECT_EQ (differingPixels (draw (opening, true), draw (opening, false), 0), 0) << "at the opening window's scale";
+}
+
+// The cells keep pictures of their corners and fills between paints. After a theme switch, a
+// fresh drawing of the tab must show the new theme's unlit-cell colour in a corner and in the
+// middle of a cell, and the old one again after switching back.
+TEST_F (ArpTabTest, AThemeSwitchRecoloursTheCellsKeptCornersAndFills)
+{
+    editor->setSize (1656, 1660);
+    pump (20);
+    const auto scale = 2.0f;
+
+    auto cellColours = [&]
+    {
+        juce::Image image (juce::Image::RGB, juce::roundToInt ((float) tab.getWidth() * scale),
+                           juce::roundToInt ((float) tab.getHeight() * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        tab.paintEntireComponent (g, true);
+
+        // An unlit cell: in its top-left corner's square, inside the arc and clear of the
+        // outline, and in its middle.
+        const GateButton* cell = nullptr;
+        for (int column = 0; column < 16 && cell == nullptr; ++column)
+            for (int row = 0; row < 6 && cell == nullptr; ++row)
+                if (auto& c = tab.gate (row, column); c.isVisible() && c.getValue() == 0 && c.isActive())
+                    cell = &c;
+        if (cell == nullptr)
+        {
+            ADD_FAILURE() << "no unlit cell";
+            return std::pair<juce::Colour, juce::Colour> {};
+        }
+        const auto area = cellpaint::cellArea (cell->getBounds());
+        const auto pixel = [&] (juce::Point<float> p) { return image.getPixelAt ((int) (p.x * scale), (int) (p.y * scale)); };
+        return std::pair { pixel (area.getTopLeft() + juce::Point<float> (2.0f, 2.0f)), pixel (area.getCentre()) };
+    };
+
+    for (const auto* theme : { &lightTheme, &darkTheme })
+    {
+        set (ids::theme, theme == &lightTheme ? 0.0f : 1.0f);
+        pump (30);
+        ASSERT_EQ (currentTheme, theme);
+        const auto [corner, middle] = cellColours();
+        EXPECT_EQ (corner, theme->fieldFill) << (theme == &lightTheme ? "light" : "dark");
+        EXPECT_EQ (middle, theme->fieldFill) << (theme == &lightTheme ? "light" : "dark");
+    }
 }
