@@ -14,10 +14,10 @@ TEST (HelpResource, IsOneObjectOfOneLineTexts)
     ASSERT_NE (object, nullptr);
 
     const auto& members = object->getProperties();
-    EXPECT_EQ (members.size(), 161);    // 160 help keys and the comment
+    EXPECT_EQ (members.size(), 162);    // 161 help keys and the comment
     EXPECT_EQ (members.getName (0).toString(), "_comment");
     EXPECT_EQ (members.getName (1).toString(), "root");
-    EXPECT_EQ (members.getName (members.size() - 1).toString(), "action.roll_page");
+    EXPECT_EQ (members.getName (members.size() - 1).toString(), "action.manual");
 
     for (int i = 0; i < members.size(); ++i)
     {

@@ -245,6 +245,7 @@ namespace zintolo
         manualLink.setComponentID ("manual");
         manualLink.setButtonText (manualAddress);
         manualLink.setURL (juce::URL (manualAddress));
+        setHelpKey (manualLink, "action.manual");
         manualLink.setFont (editorFont (linkFontHeight), false, juce::Justification::centredLeft);
         addAndMakeVisible (manualLink);
     }
