@@ -210,6 +210,37 @@ TEST (FactoryPrograms, AChoiceOnAHostThreadLoadsOnceOnTheMessageThread)
     EXPECT_EQ (p->getEditHistory().numUndoSteps(), 1);
 }
 
+// A host that keeps saving the state right after choosing a program (as pluginval does, and
+// hosts that snapshot for their own undo) never has the load land between two of its calls:
+// the program waits until the host has been quiet for a moment, and then loads.
+TEST (FactoryPrograms, AChoiceOffTheMessageThreadWaitsUntilTheHostIsQuiet)
+{
+    auto p = makePlugin();
+    auto& history = p->getEditHistory();
+
+    std::thread host ([&] { p->setCurrentProgram (6); });
+    host.join();
+
+    // Saves every 20 ms for a while, each on the message thread's heels. Should the machine
+    // stall so long between two saves that the host was quiet, the load may rightly happen.
+    bool quietGap = false;
+    auto last = juce::Time::getMillisecondCounter();
+    for (int i = 0; i < 15; ++i)
+    {
+        juce::MemoryBlock saved;
+        p->getStateInformation (saved);
+        const auto now = juce::Time::getMillisecondCounter();
+        quietGap = quietGap || now - last >= FactoryPrograms::hostQuietMs;
+        last = now;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+    if (! quietGap)
+        EXPECT_EQ (history.numUndoSteps(), 0) << "loaded while the host was still saving";
+
+    ASSERT_TRUE (dispatchUntil ([&] { return history.numUndoSteps() > 0; }));
+    EXPECT_EQ (history.nextUndoName(), stepName (p->getPresetLibrary(), 6));
+}
+
 // A host that chooses a program on its audio thread and then loads a state before the program
 // could load gets its state, and reads back the program that was last loaded, not the dropped one.
 TEST (FactoryPrograms, AStateLoadDropsAProgramStillWaitingToLoad)
