@@ -40,4 +40,12 @@ namespace zintolo
         }
         return {};
     }
+
+    juce::Component* helpKeyOwner (juce::Component& control)
+    {
+        for (auto* c = &control; c != nullptr; c = c->getParentComponent())
+            if (ownKey (*c).isNotEmpty())
+                return c;
+        return nullptr;
+    }
 }

@@ -16,4 +16,7 @@ namespace zintolo
     // The key of the control, or of its nearest parent that has one (the label inside a combo
     // box, the buttons of a stepper); empty when none has.
     juce::String helpKeyFor (const juce::Component& control);
+
+    // The component that carries that key: the control itself or that parent; null when none has.
+    juce::Component* helpKeyOwner (juce::Component& control);
 }

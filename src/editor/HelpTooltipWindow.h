@@ -15,8 +15,21 @@ namespace zintolo
         juce::String getTipFor (juce::Component&) override;
 
         static constexpr int delayMs = 700;
+        static constexpr int gap = 4;
+
+        // Where a tip goes so that it leaves the control it describes in sight: where JUCE put
+        // it (beside the pointer) when that is clear of the control, else just below the
+        // control, else just above it, always inside the area.
+        static juce::Rectangle<int> clearOf (juce::Rectangle<int> tip, juce::Rectangle<int> control,
+                                             juce::Rectangle<int> area);
 
     private:
+        // JUCE places the tip beside the pointer, which rests on the control: over a knob it
+        // would hide the knob being read. Moved clear of it here.
+        void moved() override;
+
+        juce::Component::SafePointer<juce::Component> described;
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HelpTooltipWindow)
     };
 }

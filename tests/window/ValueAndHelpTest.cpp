@@ -501,6 +501,8 @@ namespace zintolo::testing
                     pumpUntil ([&] { return ! tips.isVisible(); }, 3000);
                     hover (*control);
                     EXPECT_TRUE (pumpUntil ([&] { return tips.isVisible(); }, 3000)) << "no tooltip shows while hovered";
+                    EXPECT_FALSE (tips.getBounds().intersects (view().getLocalArea (control, control->getLocalBounds())))
+                        << "the tooltip hides the control it describes";
                 }
 
                 // The tip follows the picked item, and the info message a change posts has the same tail.
