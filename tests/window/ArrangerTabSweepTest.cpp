@@ -55,6 +55,9 @@ namespace zintolo::testing
             // A line of the marker editor's last row: the latest marker, never the locked start.
             ActionEntryRow* lastRowLine (int line)
             {
+                // The editor rebuilds its rows a moment after a marker comes or goes; a row taken
+                // before that would be gone by the time it is clicked.
+                pumpUntil ([this] { return markerEditor().getNumRows() == enabledMarkers(); }, 3000);
                 const int rows = markerEditor().getNumRows();
                 if (rows < 2 || line >= markerEditor().getRow (rows - 1).getNumLines())
                     return nullptr;
